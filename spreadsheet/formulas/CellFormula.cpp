@@ -927,6 +927,29 @@ TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::CloneFormula(con
     return clone.release();
 }
 
+TgmSpreadSheetFormula* TgmSpreadSheetWorkbookFormulaController::MoveFormula(const TgmSpreadSheetFormula* AFormula,
+                                                                            TgmSpreadSheetCell& ATarget)
+{
+    TgmSpreadSheetCell* source = AFormula ? AFormula->Cell() : nullptr;
+    if (!source || source->View() != ATarget.View() || AFormula->IsArrayFormula())
+        return CloneFormula(AFormula, ATarget);
+    // A copy for the formula's own cell names the same cells; standing on
+    // that cell, it moves to the target as the cells of a cut and paste do:
+    // its references are rebuilt from its new place to name what they did.
+    std::unique_ptr<TgmSpreadSheetFormula> moved(CloneFormula(AFormula, *source));
+    if (!moved)
+        return nullptr;
+    moved->SetCell(source);
+    TuiScopeExit leave([&moved] {
+        if (moved)
+            moved->SetCell(nullptr);
+    });
+    const TRect from(source->ColumnIndex(), source->RowIndex(), source->ColumnIndex(), source->RowIndex());
+    moved->UpdateReferences(source->View(), from, urmMove, QPoint(ATarget.ColumnIndex(), ATarget.RowIndex()));
+    moved->SetCell(nullptr);
+    return moved.release();
+}
+
 void TgmSpreadSheetWorkbookFormulaController::CellValueChanged(TgmSpreadSheetTableView* AView, int ARow, int AColumn)
 {
     CellChanged(AView, AView, ARow, AColumn);

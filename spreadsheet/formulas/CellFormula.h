@@ -157,6 +157,7 @@ public:
     // references keep their offsets from the copy's cell. Nil without a
     // parser.
     TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget) override;
+    TgmSpreadSheetFormula* MoveFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget) override;
     // The native record of a formula cell: kept in AFormulas to be parsed
     // when the document is complete, or parsed at once without a list
     // (undo snapshots).

@@ -649,7 +649,15 @@ void TgmSpreadSheetCommentContainer::SetCell(TgmSpreadSheetCell* AValue)
     if (AValue && Parent()) {
         if (AValue->View() != Parent())
             throw EgmSpreadSheetError(uiFormat(sgmErrorInvalidAnchorCell, {gmSpreadSheetAnchorCellReference(*AValue)}));
-        if (Parent()->Containers()->FindCommentContainer(AValue->RowIndex(), AValue->ColumnIndex()))
+        // A note added for a cell a merged area covers is one for the area,
+        // and the area holds one note; but a document read holds the notes of
+        // its cells, one on the area's first cell and others on cells the
+        // area covers, in any order.
+        TgmSpreadSheetContainers& notes = *Parent()->Containers();
+        const int row = AValue->RowIndex();
+        const int column = AValue->ColumnIndex();
+        if (Parent()->IsReadingDocument() ? notes.FindCellCommentContainer(row, column)
+                                          : notes.FindCommentContainer(row, column))
             throw EgmSpreadSheetError(
                 uiFormat(sgmErrorCommentAlreadyExists, {gmSpreadSheetAnchorCellReference(*AValue)}));
     }

@@ -37,9 +37,9 @@ TgmSpreadSheetHistory* RecordingHistory(const TgmSpreadSheetContainer& AContaine
 
 // The collapse rule: an offset is added on an axis only when it is negative
 // or the cell has a size on that axis.
-QPoint CellPoint(const TgmSpreadSheetCell* ACell, const QPoint& AOffset)
+QPoint CellPoint(const TRect& ACellBounds, const QPoint& AOffset)
 {
-    const TRect r = ACell->GetAbsoluteBounds();
+    const TRect& r = ACellBounds;
     QPoint result = r.TopLeft();
     if (AOffset.x() < 0 || r.Width() > 0)
         result.rx() += AOffset.x();
@@ -244,12 +244,27 @@ TRect TgmSpreadSheetContainerCalculator::CalculateBounds() const
     const TgmSpreadSheetContainerAnchorPoint* a2 = c->AnchorPoint2();
     QPoint topLeft = a1->Offset();
     if (c->AnchorType() != catAbsolute && a1->Cell())
-        topLeft = CellPoint(a1->Cell(), a1->Offset());
+        topLeft = CellPoint(a1->Cell()->GetAbsoluteBounds(), a1->Offset());
     QPoint bottomRight = topLeft + a2->Offset();
     if (c->AnchorType() == catTwoCell && a2->Cell())
-        bottomRight = CellPoint(a2->Cell(), a2->Offset());
-    TRect result(topLeft.x(), topLeft.y(), std::max(bottomRight.x(), topLeft.x()),
-                 std::max(bottomRight.y(), topLeft.y()));
+        bottomRight = CellPoint(a2->Cell()->GetAbsoluteBounds(), a2->Offset());
+    return CornersToBounds(topLeft, bottomRight);
+}
+
+TRect TgmSpreadSheetContainerCalculator::CalculateCellBounds(int ARow1, int AColumn1, const QPoint& AOffset1,
+                                                             int ARow2, int AColumn2, const QPoint& AOffset2) const
+{
+    TgmSpreadSheetTableView* sheet = FOwner->Parent();
+    if (!sheet)
+        return TRect();
+    return CornersToBounds(CellPoint(sheet->GetCellAbsoluteBounds(ARow1, AColumn1, false), AOffset1),
+                           CellPoint(sheet->GetCellAbsoluteBounds(ARow2, AColumn2, false), AOffset2));
+}
+
+TRect TgmSpreadSheetContainerCalculator::CornersToBounds(const QPoint& ATopLeft, const QPoint& ABottomRight) const
+{
+    const TRect result(ATopLeft.x(), ATopLeft.y(), std::max(ABottomRight.x(), ATopLeft.x()),
+                       std::max(ABottomRight.y(), ATopLeft.y()));
     return Normalized(SwapBoundsForAngle(result, true));
 }
 

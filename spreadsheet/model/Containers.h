@@ -166,6 +166,12 @@ public:
 
     // The unrotated rectangle of the object (content pixels at 100 %).
     virtual TRect CalculateBounds() const;
+    // The rectangle CalculateBounds gives for two-cell anchors at the cells
+    // (ARow1, AColumn1) and (ARow2, AColumn2) with the offsets, without
+    // making either cell: a reader places an object it does not anchor to
+    // cells by the cells of its file. Empty without a sheet.
+    TRect CalculateCellBounds(int ARow1, int AColumn1, const QPoint& AOffset1, int ARow2, int AColumn2,
+                              const QPoint& AOffset2) const;
     // Re-makes the anchors (of the current type) for ABounds; a one- or
     // two-cell object without a sheet falls back to catAbsolute.
     virtual void UpdateAnchors(const TRect& ABounds);
@@ -191,6 +197,9 @@ public:
     TRect GetContentBounds() const;
 
 private:
+    // The object's rectangle from its unturned corners.
+    TRect CornersToBounds(const QPoint& ATopLeft, const QPoint& ABottomRight) const;
+
     TgmSpreadSheetContainer* FOwner;
 };
 

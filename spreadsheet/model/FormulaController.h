@@ -109,6 +109,14 @@ public:
     {
         return nullptr;
     }
+    // A copy of AFormula, which stands in a cell, for ATarget on the same
+    // sheet as if the formula had moved there (cut and pasted): its
+    // references name the cells they named. Another sheet's cell, or an
+    // array formula, takes a copy as CloneFormula makes it.
+    virtual TgmSpreadSheetFormula* MoveFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget)
+    {
+        return CloneFormula(AFormula, ATarget);
+    }
     // The formula record of a cell in the native format and undo snapshots.
     // Without a formula engine a formula record cannot be read back.
     virtual void ReadCellFormula(TuiReader& AReader, TgmSpreadSheetCell& ACell,

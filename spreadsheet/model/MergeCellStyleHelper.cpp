@@ -4,6 +4,7 @@
 #include "spreadsheet/model/styles/CellStyle.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SpreadSheet.h"
 
@@ -173,8 +174,13 @@ void TgmSpreadSheetTableViewMergeCellStyleHelper::MoveValueToActiveCell()
     if (FNonBlankCell && FNonBlankCell != View()->GetCell(area.Top, area.Left)) {
         TgmSpreadSheetCell* active = View()->CreateCell(area.Top, area.Left);
         // The non-empty cell's comment would move along here; comments join
-        // with the floating objects.
-        active->AssignData(*FNonBlankCell);
+        // with the floating objects. A formula moves as a cut and paste
+        // moves it: a copy's relative references would name other cells,
+        // or none (#REF!) past the sheet's edge.
+        if (FNonBlankCell->IsFormula())
+            active->SetAsFormula(View()->FormulaController()->MoveFormula(FNonBlankCell->GetAsFormula(), *active));
+        else
+            active->AssignData(*FNonBlankCell);
         FNonBlankCell->SetIsEmpty(true);
     }
     ClearCellsOutsideArea(area, activeArea, {ccoComments});

@@ -10,8 +10,9 @@
 //    found, to every position of the area with the found outer borders and
 //    no inner ones: cells for an ordinary area, the column items for an
 //    area of whole columns, the row items for an area of whole rows;
-// 3. the value moves to the top-left (active) cell, and the rest of the area
-//    is cleared of comments.
+// 3. the value moves to the top-left (active) cell (a formula as a cut and
+//    paste moves it, its references naming the cells they named), and the
+//    rest of the area is cleared of comments.
 // The merged-cell list runs it when an area is merged (not while a document
 // or clipboard data is read, nor during undo); the spreadsheet XML reader
 // takes the top-left cell alone as the pattern of the outer borders.

@@ -505,18 +505,21 @@ TgmSpreadSheetContainer* TgmSpreadSheetMSODrawingReader::CreateContainer(TgmSpre
     c->BeginUpdate();
     c->SetVisible(!FHidden);
     if (FAnchorAssigned) {
-        c->SetAnchorType(catTwoCell);
-        c->AnchorPoint1()->SetCell(ASheet->CreateCell(FRow1, FCol1));
-        c->AnchorPoint1()->SetOffset(FOffset1);
-        c->AnchorPoint2()->SetCell(ASheet->CreateCell(FRow2, FCol2));
-        c->AnchorPoint2()->SetOffset(FOffset2);
         c->Transform()->SetRotationAngle(FRotationAngle);
         c->Transform()->SetFlipHorizontally(FFlipHorizontally);
         c->Transform()->SetFlipVertically(FFlipVertically);
         const TgmSpreadSheetContainerAnchorType type =
             FAnchorFlags == 2 ? catOneCell : FAnchorFlags == 3 ? catAbsolute : catTwoCell;
-        if (type != catTwoCell) {
-            const TRect bounds = c->Calculator()->CalculateBounds();
+        if (type == catTwoCell) {
+            c->SetAnchorType(catTwoCell);
+            c->AnchorPoint1()->SetCell(ASheet->CreateCell(FRow1, FCol1));
+            c->AnchorPoint1()->SetOffset(FOffset1);
+            c->AnchorPoint2()->SetCell(ASheet->CreateCell(FRow2, FCol2));
+            c->AnchorPoint2()->SetOffset(FOffset2);
+        } else {
+            // Placed by the cells of the record without making them: an
+            // object that does not move with its cells leaves none behind.
+            const TRect bounds = c->Calculator()->CalculateCellBounds(FRow1, FCol1, FOffset1, FRow2, FCol2, FOffset2);
             c->SetAnchorType(type);
             c->Calculator()->UpdateAnchors(bounds);
         }

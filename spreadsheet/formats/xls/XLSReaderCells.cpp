@@ -256,11 +256,22 @@ void TgmSpreadSheetXLSReader::ReadRow()
     const bool formatted = options & 0x80;
     ApplyOutline(*sheet->Rows(), index, index, options & gmXLSRowOutlineLevelMask,
                  options & gmXLSRowCollapsed);
-    if (!hidden && !custom && !formatted)
+    // A height that follows the row's content is taken too, not as the
+    // row's own: the rows are fitted again once the load ends, and until
+    // then the objects placed by their cells meet the rows the file was
+    // saved with.
+    const int height = RowHeightToPixels(FReader->Words(6) & 0x7FFF);
+    const bool fitted = !custom && height > 0 && height != sheet->Rows()->DefaultSize();
+    if (!hidden && !custom && !formatted && !fitted)
         return;
     TgmSpreadSheetTableRow* row = sheet->Rows()->CreateItem(index);
-    if (custom)
-        row->SetSize(RowHeightToPixels(FReader->Words(6) & 0x7FFF));
+    if (custom || fitted)
+        row->SetSize(height);
+    if (fitted) {
+        TgmSpreadSheetTableItem::TState state = row->GetState();
+        state.CustomSize = false;
+        row->RestoreState(state);
+    }
     if (formatted)
         if (TgmSpreadSheetCellStyleHandle* style = CellStyle(FReader->Words(14) & 0x0FFF))
             row->SetStyleHandle(style);
@@ -280,9 +291,15 @@ void TgmSpreadSheetXLSReader::ReadColInfo()
     const quint16 options = FReader->Words(8);
     const bool hidden = options & 0x01;
     const int pixels = int(std::lround(double(width) * ColumnWidthHelper().MaxDigitWidth() / 256));
+    // A column described for its style, outline or visibility carries the
+    // sheet's default width without a width of its own; one set by hand
+    // is flagged. A width that differs from the default is the column's
+    // own either way (not every program sets the flag).
+    const bool ownWidth = (options & gmXLSColumnWidthSet) || pixels != sheet->Columns()->DefaultSize();
     for (int index = first; index <= last; ++index) {
         TgmSpreadSheetTableColumn* column = sheet->Columns()->CreateItem(index);
-        column->SetSize(pixels);
+        if (ownWidth)
+            column->SetSize(pixels);
         if (style != 15 && CellStyle(style))
             column->SetStyleHandle(CellStyle(style));
         if (hidden)

@@ -138,6 +138,8 @@ constexpr int gmXLSMaxXFCount = 4050;
 // The collapsed flags of ROW and COLINFO.
 constexpr quint16 gmXLSRowCollapsed = 0x0010;
 constexpr quint16 gmXLSColumnCollapsed = 0x1000;
+// COLINFO: the column has a width of its own (not the sheet's default).
+constexpr quint16 gmXLSColumnWidthSet = 0x0002;
 // The kind of a formula's cached result that is not a number.
 enum : quint8 { gmXLSResultString = 0, gmXLSResultBoolean = 1, gmXLSResultError = 2, gmXLSResultEmpty = 3 };
 

@@ -203,6 +203,7 @@ void TgmSpreadSheetXLSWriter::WriteData()
         if (auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(SpreadSheet()->Sheets(i)))
             FSheets.push_back(sheet);
     PreparePalette();
+    MergeEqualFonts();
     // Lbl records in the workbook's name order: formulas refer to them by
     // that index.
     TgmSpreadSheetDefinedNames& names = *SpreadSheet()->DefinedNames();
@@ -332,6 +333,37 @@ void TgmSpreadSheetXLSWriter::AddFont(TgmSpreadSheetFontHandle* AFont)
     const int index = FAllFonts.empty() ? 0 : int(FAllFonts.size()) + gmXLSDefaultFontRecords;
     FFonts.insert(AFont, index);
     FAllFonts.push_back(AFont);
+}
+
+// Two fonts a reader cannot tell apart (black and the automatic colour, two
+// colours with one palette entry) come back as one font: written once, the
+// file is the one a save of its copy gives.
+void TgmSpreadSheetXLSWriter::MergeEqualFonts()
+{
+    QHash<QByteArray, int> indexes;
+    std::vector<TgmSpreadSheetFontHandle*> kept;
+    QByteArray* target = FTarget;
+    QByteArray record;
+    for (TgmSpreadSheetFontHandle* font : FAllFonts) {
+        record.clear();
+        FTarget = &record;
+        try {
+            WriteFont(*font);
+        } catch (...) {
+            FTarget = target;
+            throw;
+        }
+        FTarget = target;
+        if (const auto found = indexes.constFind(record); found != indexes.constEnd()) {
+            FFonts.insert(font, *found);
+            continue;
+        }
+        const int index = kept.empty() ? 0 : int(kept.size()) + gmXLSDefaultFontRecords;
+        indexes.insert(record, index);
+        FFonts.insert(font, index);
+        kept.push_back(font);
+    }
+    FAllFonts = std::move(kept);
 }
 
 int TgmSpreadSheetXLSWriter::FontIndex(const TgmSpreadSheetFontHandle* AFont) const

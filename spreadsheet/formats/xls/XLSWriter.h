@@ -93,6 +93,9 @@ private:
     void AddSharedString(TgmSpreadSheetSharedString* AString);
     int StyleIndex(TgmSpreadSheetCellStyleHandle* AStyle);
     int FontIndex(const TgmSpreadSheetFontHandle* AFont) const;
+    // Fonts whose records are the same take one record (once the palette
+    // is known, which gives their colours).
+    void MergeEqualFonts();
 
     // Colours and style tables.
     void InitializePalette();

@@ -396,10 +396,11 @@ void TgmSpreadSheetXLSWriter::WriteColumns()
         Begin(gmXLSColInfo);
         FWriter.WriteWord(quint16(index));
         FWriter.WriteWord(quint16(last));
-        const int size = item && !item->DefaultSize() ? item->StoredSize() : columns.DefaultSize();
+        const bool ownWidth = item && !item->DefaultSize();
+        const int size = ownWidth ? item->StoredSize() : columns.DefaultSize();
         FWriter.WriteWord(quint16(std::clamp(size * 256 / digit, 0, 0xFFFF)));
         FWriter.WriteWord(quint16(StyleIndex(item ? item->StyleHandle() : nullptr)));
-        quint16 options = 0;
+        quint16 options = ownWidth ? gmXLSColumnWidthSet : 0;
         if (hidden)
             options |= gmXLSColumnHidden;
         if (group)
@@ -452,11 +453,26 @@ void TgmSpreadSheetXLSWriter::WriteRows()
             break;
         TgmSpreadSheetTableRow* row = item && item->Index() == index ? item : nullptr;
         TgmSpreadSheetTableItemGroup* group = grouped.empty() ? nullptr : groups.Find(index, true);
+        // A row item with nothing of its own (a row fitted back to the
+        // default height after its cells went) says no more than no
+        // record: it is left out, as a reader makes no item of it.
+        if (row && index != cellRow && !group && !(previousGroup && previousGroup->CollapsedByUser()) &&
+            row->Visible() && !row->CustomSize() && (row->DefaultSize() || row->StoredSize() == rows.DefaultSize()) &&
+            (!row->StyleHandle() || row->StyleHandle() == defaultStyle) && !hiddenRuns.Contains(index)) {
+            next = index + 1;
+            continue;
+        }
         Begin(gmXLSRow);
         FWriter.WriteWord(quint16(index));
         FWriter.WriteWord(empty ? 0 : quint16(gmXLSClamp255(area.Left)));
         FWriter.WriteWord(empty ? 0 : quint16(std::min(area.Right, gmXLSMaxColumn) + 1));
-        const int size = row && !row->DefaultSize() ? row->StoredSize() : rows.DefaultSize();
+        int size = row && !row->DefaultSize() ? row->StoredSize() : rows.DefaultSize();
+        // A height fitted to cells past the columns the file holds fits
+        // nothing in it.
+        if (row && !row->CustomSize() && index == cellRow)
+            if (TgmSpreadSheetTableRowCells* cells = rows.FindRowCells(index);
+                cells && cells->First() && cells->First()->ColumnIndex() > gmXLSMaxColumn)
+                size = rows.DefaultSize();
         FWriter.WriteWord(PixelsToTwips(size));
         FWriter.WriteDWord(0);
         quint16 options = gmXLSRowOptions;

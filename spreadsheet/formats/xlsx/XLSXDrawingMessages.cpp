@@ -6,6 +6,9 @@ GM_RESOURCESTRING(sgmXLSXObjectOutsideSheet,
 GM_RESOURCESTRING(sgmXLSXCommentOutsideSheet,
     "The comment of the cell \"%s\" lies outside the sheet and was not loaded",
     "Примечание ячейки \"%s\" находится за пределами листа и не загружено");
+GM_RESOURCESTRING(sgmXLSXCommentRepeated,
+    "The cell \"%s\" has a second comment, which was not loaded",
+    "У ячейки \"%s\" второе примечание, оно не загружено");
 GM_RESOURCESTRING(sgmXLSXNoteOutsideSheet,
     "A note placed outside the sheet (\"%s\") is shown beside its cell",
     "Примечание, размещенное за пределами листа (\"%s\"), показано рядом с ячейкой");

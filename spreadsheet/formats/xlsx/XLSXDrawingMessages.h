@@ -9,6 +9,7 @@ extern const TuiResourceString sgmXLSXObjectOutsideSheet;
 // A comment of a cell outside the sheet; %s the reference. A warning: the
 // comment is left out.
 extern const TuiResourceString sgmXLSXCommentOutsideSheet;
+extern const TuiResourceString sgmXLSXCommentRepeated;
 // A note box placed outside the sheet; %s its anchor text. A warning: the
 // note is shown at its default place.
 extern const TuiResourceString sgmXLSXNoteOutsideSheet;

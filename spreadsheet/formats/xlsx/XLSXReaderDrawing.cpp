@@ -561,6 +561,10 @@ void TgmSpreadSheetXLSXReaderCommentsParser::ReadComment(const TgmXMLNode& AComm
         FOwner.DoError(uiFormat(sgmXLSXCommentOutsideSheet, {QString::fromUtf8(reference)}), ssmtWarning);
         return;
     }
+    if (FView->Containers()->FindCellCommentContainer(int(row - 1), column)) {
+        FOwner.DoError(uiFormat(sgmXLSXCommentRepeated, {QString::fromUtf8(reference)}), ssmtWarning);
+        return;
+    }
     TgmSpreadSheetCommentContainer* container =
         FView->Containers()->AddCommentContainer(FView->CreateCell(int(row - 1), column));
     container->BeginUpdate();
@@ -865,7 +869,8 @@ bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadBooleanChild(const TgmX
     return gmXMLSameText(text, "true") || gmXMLSameText(text, "t") || text == "1";
 }
 
-bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& AText, bool& AReadable)
+bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& AText, TRect& ABounds,
+                                                                 bool& AReadable)
 {
     AReadable = true;
     const QStringList values = AText.split(u',');
@@ -890,25 +895,23 @@ bool TgmSpreadSheetXLSXReaderCommentContainerParser::ReadAnchor(const QString& A
     // offset.
     if (!InsideSheet(numbers[2], numbers[0]) || !InsideSheet(numbers[6], numbers[4]))
         return false;
-    TgmSpreadSheetTableView* view = FContainer.Parent();
-    FContainer.BeginUpdate();
-    TuiScopeExit end([this] { FContainer.EndUpdate(); });
-    FContainer.SetAnchorType(catTwoCell);
-    constexpr int maxOffset = 1 << 20;
-    FContainer.AnchorPoint1()->SetCell(view->CreateCell(numbers[2], numbers[0]));
-    FContainer.AnchorPoint1()->SetOffset(
-        QPoint(std::clamp(numbers[1], -maxOffset, maxOffset), std::clamp(numbers[3], -maxOffset, maxOffset)));
-    FContainer.AnchorPoint2()->SetCell(view->CreateCell(numbers[6], numbers[4]));
-    FContainer.AnchorPoint2()->SetOffset(
-        QPoint(std::clamp(numbers[5], -maxOffset, maxOffset), std::clamp(numbers[7], -maxOffset, maxOffset)));
+    static constexpr int maxOffset = 1 << 20;
+    auto offset = [&numbers](int AX, int AY) {
+        return QPoint(std::clamp(numbers[AX], -maxOffset, maxOffset), std::clamp(numbers[AY], -maxOffset, maxOffset));
+    };
+    ABounds = FContainer.Calculator()->CalculateCellBounds(numbers[2], numbers[0], offset(1, 3), numbers[6],
+                                                           numbers[4], offset(5, 7));
     return true;
 }
 
 void TgmSpreadSheetXLSXReaderCommentContainerParser::ReadPlacement(const TgmXMLNode& AClientData)
 {
     bool readable = true;
-    if (const TgmXMLNode* anchor = gmXLSXFindChild(&AClientData, "x:Anchor"))
-        if (!ReadAnchor(anchor->TextAsString(), readable)) {
+    bool placed = false;
+    TRect bounds;
+    if (const TgmXMLNode* anchor = gmXLSXFindChild(&AClientData, "x:Anchor")) {
+        placed = ReadAnchor(anchor->TextAsString(), bounds, readable);
+        if (!placed) {
             // The note keeps its place beside its cell.
             FContainer.SetAnchorType(catAbsolute);
             FContainer.Calculator()->UpdateAnchors(TgmSpreadSheetCommentContainer::GetDefaultPosition(FContainer.Cell()));
@@ -916,7 +919,9 @@ void TgmSpreadSheetXLSXReaderCommentContainerParser::ReadPlacement(const TgmXMLN
                                      {anchor->TextAsString()}),
                             ssmtWarning);
         }
-    const TRect bounds = FContainer.Calculator()->CalculateBounds();
+    }
+    if (!placed)
+        bounds = FContainer.Calculator()->CalculateBounds();
     const bool moves = ReadBooleanChild(AClientData, "x:MoveWithCells", true, false);
     const bool sizes = ReadBooleanChild(AClientData, "x:SizeWithCells", true, false);
     FContainer.SetAnchorType(!moves ? catAbsolute : sizes ? catTwoCell : catOneCell);

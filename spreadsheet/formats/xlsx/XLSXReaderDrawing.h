@@ -170,9 +170,12 @@ private:
     void ReadStroke(TgmGPPen& APen);
     void ReadClientData(const TgmXMLNode& AClientData);
     void ReadPlacement(const TgmXMLNode& AClientData);
-    // False when the text holds no eight values or names a cell outside
-    // the sheet; AReadable false too when a column or row is not a number.
-    bool ReadAnchor(const QString& AText, bool& AReadable);
+    // The note's rectangle from the cells and offsets of the text, without
+    // making those cells (the note is anchored to the cells its rectangle
+    // falls on, if at all, once its kind of anchor is known). False when
+    // the text holds no eight values or names a cell outside the sheet;
+    // AReadable false too when a column or row is not a number.
+    bool ReadAnchor(const QString& AText, TRect& ABounds, bool& AReadable);
     void ReadTextBox(const TgmXMLNode& ATextBox);
     TgmAlphaColor ReadVMLColor(const TgmXMLNode* AElement, QByteArrayView AColor, TgmAlphaColor ADefault,
                                const TgmXMLNode* AOpacityElement, QByteArrayView AOpacity);

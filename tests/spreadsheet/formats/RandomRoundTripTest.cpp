@@ -18,9 +18,10 @@
 //   carries its exact colours beside, but the fonts of rich text runs have
 //   only the entry: their colours are left out of the XLS comparison.
 // - A third save is compared with the second byte for byte in the native
-//   format, and part by part in XLSX (a package's entries carry the time of
-//   their save, so two saves a second apart differ in their bytes). An XLS
-//   copy gains blank cells under its notes and changes its drawing records.
+//   format, part by part in XLSX (a package's entries carry the time of
+//   their save, so two saves a second apart differ in their bytes), and
+//   byte for byte in XLS but for a book with a row fitted taller than XLS
+//   holds (409.5 points): the notes below it move down with each save.
 // A fixed set of seeds runs with the tests. A longer run is made by hand:
 //   gm_test_spreadsheet_formats --gtest_filter='*RandomRoundTripLongRun*' --seeds=500 [--first-seed=S]
 // reports each seed whose copies differ and the first difference.
@@ -76,15 +77,16 @@ struct TRoundTripRules
     bool RunsOfWholeCharacters; // a run cannot start inside a surrogate pair
     bool SameBytes; // a copy read and saved again gives the same bytes
     bool SameParts; // ... or the same parts: a package's entries carry the time of the save
+    int TallestRow; // the tallest row the format holds in pixels (0: any)
 };
 
 std::vector<TRoundTripRules> RoundTripFormats()
 {
     gmSpreadSheetRegisterXLSFormats();
     gmSpreadSheetRegisterXLSXFormats();
-    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true, false},
-            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false, true},
-            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, false, false}};
+    return {{"native", "gmb", TgmSpreadSheetBinaryFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, false, true, false, 0},
+            {"XLSX", "xlsx", TgmSpreadSheetXLSXFormat::Class(), gmMaxRowIndex, gmMaxColumnIndex, false, false, false, true, false, true, 0},
+            {"XLS", "xls", TgmSpreadSheetXLSFormat::Class(), 65535, 255, true, true, true, false, true, false, 546}};
 }
 
 // Builds a workbook from a seed.
@@ -101,7 +103,7 @@ public:
         for (int i = 0; i < ABook.SheetCount(); ++i) {
             auto* sheet = static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i));
             // Merged first: merging moves the first value of the area to
-            // its first cell, as a copy moves it.
+            // its first cell, as a cut and paste moves it.
             MakeMergedAreas(*sheet);
             MakeCells(*sheet);
             MakeRowsAndColumns(*sheet);
@@ -796,6 +798,19 @@ QString FirstDifferences(const QStringList& AExpected, const QStringList& AActua
     return text;
 }
 
+// A row fitted to its content taller than the format holds is cut in the
+// file; the notes below it are placed by the cut rows on load and stand
+// below the fitted ones after it, so that they move down with each save.
+bool HasRowTallerThan(TgmCustomSpreadSheet& ABook, int APixels)
+{
+    for (int i = 0; APixels > 0 && i < ABook.SheetCount(); ++i)
+        for (TgmSpreadSheetTableItem* row = static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i))->Rows()->First(); row;
+             row = row->NextItem())
+            if (row->Size() > APixels)
+                return true;
+    return false;
+}
+
 // By hand, --keep-files=FOLDER keeps each first save there, to open it in
 // other programs.
 QString RoundTripKeptFolder()
@@ -838,7 +853,7 @@ QString RoundTripSeed(quint32 ASeed)
                 faults += QStringLiteral("%1, second load:%2\n").arg(QLatin1String(rules.Name), diff);
             // A file read and saved again is the same file, where the
             // format's save is byte for byte stable (see the rules).
-            if (rules.SameBytes || rules.SameParts) {
+            if ((rules.SameBytes || rules.SameParts) && !HasRowTallerThan(second, rules.TallestRow)) {
                 const QByteArray third = RoundTripSave(second, rules);
                 if (rules.SameBytes ? third != again : gmTestZipParts(third) != gmTestZipParts(again))
                     faults += QStringLiteral("%1: a third save differs from the second\n").arg(QLatin1String(rules.Name));
@@ -1002,6 +1017,138 @@ TEST(TRoundTripFixedCases, XLSXSavesARunThatStartsInsideASurrogatePair)
     TgmSpreadSheetCommentContainer* note = loaded->Containers()->FindCellCommentContainer(1, 1);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->TextBox()->TextAsString(), text);
+}
+
+// A note that stays where it is on the sheet (it moves with no cell) is
+// placed on load by the cells its file names; the reader made those cells,
+// and a cell made in a styled column or under a merged area showed as a
+// blank cell in the column's style that the original did not have.
+TEST(TRoundTripFixedCases, ANoteThatMovesWithNoCellLeavesNoCellsOnLoad)
+{
+    for (const TRoundTripRules& rules : RoundTripFormats()) {
+        SCOPED_TRACE(rules.Name);
+        TRoundTripBook book;
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+        std::unique_ptr<TgmSpreadSheetCellStyleHandle> right = book.CellStyles()->DefaultStyle()->Clone();
+        right->SetAlignHorz(ssahRight);
+        TgmSpreadSheetCellStyleHandle* style = book.CellStyles()->AddStyle(std::move(right));
+        for (int column = 0; column < 8; ++column)
+            sheet->Columns()->CreateItem(column)->SetStyleHandle(style);
+        sheet->MergedCells()->Add(TRect(1, 0, 2, 2)); // B1:C3, under the note's box
+        TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(1, 0));
+        note->TextBox()->SetTextAsString(QStringLiteral("beside"));
+        ASSERT_EQ(note->AnchorType(), catAbsolute);
+        TRoundTripBook copy;
+        RoundTripLoad(copy, RoundTripSave(book, rules), rules);
+        auto* loaded = static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0));
+        QStringList cells;
+        loaded->ForEachCell(TRect(0, 0, gmMaxColumnIndex, gmMaxRowIndex), [&cells](TgmSpreadSheetCell* ACell) {
+            cells << QStringLiteral("%1,%2").arg(ACell->RowIndex()).arg(ACell->ColumnIndex());
+        });
+        EXPECT_EQ(cells.join(u' ').toStdString(), "1,0");
+        TgmSpreadSheetCommentContainer* loadedNote = loaded->Containers()->FindCellCommentContainer(1, 0);
+        ASSERT_NE(loadedNote, nullptr);
+        EXPECT_EQ(loadedNote->Calculator()->CalculateBounds(), note->Calculator()->CalculateBounds());
+    }
+}
+
+// XLS read the height of a row fitted to its content only after the
+// objects were placed by their cells: a note below a row taller than the
+// default moved up on load, and again with each save.
+TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    ASSERT_STREQ(xls.Name, "XLS");
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
+    large->Size = 36;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
+    TgmSpreadSheetCell* tall = sheet->CreateCell(1, 0);
+    tall->SetAsString(QStringLiteral("tall"));
+    tall->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    sheet->RecalculateBestFit();
+    ASSERT_GT(sheet->Rows()->GetItemSize(1), sheet->Rows()->DefaultSize());
+    TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(5, 1));
+    note->TextBox()->SetTextAsString(QStringLiteral("below"));
+    const TRect bounds = note->Calculator()->CalculateBounds();
+    const QByteArray first = RoundTripSave(book, xls);
+    TRoundTripBook copy;
+    RoundTripLoad(copy, first, xls);
+    auto noteBounds = [](TgmCustomSpreadSheet& ABook) {
+        TgmSpreadSheetCommentContainer* loaded =
+            static_cast<TgmSpreadSheetTableView*>(ABook.Sheets(0))->Containers()->FindCellCommentContainer(5, 1);
+        return loaded ? loaded->Calculator()->CalculateBounds() : TRect();
+    };
+    EXPECT_EQ(noteBounds(copy), bounds);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
+    EXPECT_EQ(noteBounds(again), bounds);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
+}
+
+// A row fitted to cells past the columns XLS holds kept its height in the
+// file; the copy, without those cells, fitted it back to the default but
+// kept its item, which widened the used area of the next save and left
+// a record that the load after dropped.
+TEST(TRoundTripFixedCases, XLSRowFittedToCellsItLeavesOutIsNoRowOfItsOwn)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
+    large->Size = 36;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
+    sheet->CreateCell(1, 0)->SetAsFloat(1);
+    TgmSpreadSheetCell* past = sheet->CreateCell(5, 300);
+    past->SetAsString(QStringLiteral("past"));
+    past->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    sheet->RecalculateBestFit();
+    ASSERT_GT(sheet->Rows()->GetItemSize(5), sheet->Rows()->DefaultSize());
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xls), xls);
+    EXPECT_EQ(static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0))->Rows()->GetItem(5), nullptr);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
+}
+
+// A run's colour nearest the palette's black reads back black, which XLS
+// writes as the automatic colour: the copy's run font and a cell's font in
+// the automatic colour made two equal records, one font once read again,
+// so that a third save differed from the second.
+TEST(TRoundTripFixedCases, XLSWritesFontsThatReadAsOneOnce)
+{
+    const TRoundTripRules xls = RoundTripFormats()[2];
+    ASSERT_STREQ(xls.Name, "XLS");
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    TgmSpreadSheetFonts& fonts = *book.CellStyles()->Fonts();
+    auto font = [&](TColor AColor) {
+        std::unique_ptr<TgmSpreadSheetFontHandle> made = fonts.DefaultFont()->Clone();
+        made->Name = QStringLiteral("Arial");
+        made->Size = 14;
+        made->Color = AColor;
+        return fonts.AddFont(std::move(made));
+    };
+    auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral("near black"));
+    rich->Runs().Add(1, font(uiRGB(1, 2, 3)));
+    sheet->CreateCell(0, 0)->SetAsSharedString(book.StringTable()->Add(std::move(rich)));
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(font(clDefault));
+    TgmSpreadSheetCell* plain = sheet->CreateCell(1, 0);
+    plain->SetAsString(QStringLiteral("automatic"));
+    plain->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xls), xls);
+    const QByteArray second = RoundTripSave(copy, xls);
+    TRoundTripBook again;
+    RoundTripLoad(again, second, xls);
+    EXPECT_TRUE(RoundTripSave(again, xls) == second);
 }
 
 class TRandomRoundTrip : public ::testing::TestWithParam<quint32>

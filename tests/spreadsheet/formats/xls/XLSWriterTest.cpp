@@ -538,6 +538,38 @@ TEST(XLSWriter, RecordFieldsOfASmallWorkbook)
     EXPECT_EQ(word(bodies[0x087C][0], 14), 22);
 }
 
+// A column described for its style or its visibility alone came back with
+// a width of its own equal to the sheet's default, and no longer followed
+// the default when it changed. A width set by hand stays the column's own,
+// equal to the default or not.
+TEST(XLSWriter, ColumnsKeepWhetherTheirWidthIsTheirOwn)
+{
+    TWriterBook book;
+    auto* sheet = WrittenSheet(book, 0);
+    const int width = sheet->Columns()->DefaultSize();
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> right = book.CellStyles()->DefaultStyle()->Clone();
+    right->SetAlignHorz(ssahRight);
+    sheet->Columns()->CreateItem(1)->SetStyleHandle(book.CellStyles()->AddStyle(std::move(right)));
+    sheet->Columns()->CreateItem(2)->SetSize(width);
+    sheet->Columns()->CreateItem(3)->SetSize(width + 40);
+    sheet->Columns()->CreateItem(4)->SetVisible(false);
+    TWriterBook copy;
+    LoadWritten(copy, SaveXLS(book));
+    TgmSpreadSheetTableColumns& columns = *WrittenSheet(copy, 0)->Columns();
+    columns.SetDefaultSize(width + 11);
+    columns.GetItem(4)->SetVisible(true);
+    struct TCase
+    {
+        int Column;
+        int Size;
+    };
+    for (const TCase& expected : {TCase{1, width + 11}, TCase{2, width}, TCase{3, width + 40}, TCase{4, width + 11}}) {
+        SCOPED_TRACE(expected.Column);
+        ASSERT_NE(columns.GetItem(expected.Column), nullptr);
+        EXPECT_EQ(columns.GetItem(expected.Column)->Size(), expected.Size);
+    }
+}
+
 TEST(XLSWriter, BooleansAndErrorsAreBoolErrRecords)
 {
     // A Boolean is a BOOLERR cell (value byte, then 0 for a Boolean), an

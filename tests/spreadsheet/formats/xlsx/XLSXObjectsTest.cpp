@@ -9,6 +9,7 @@
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/ContainerKinds.h"
 #include "spreadsheet/model/Hyperlinks.h"
+#include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/SharedStrings.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
@@ -560,6 +561,69 @@ TEST(XLSXObjectsFromOtherPrograms, OpenpyxlComments)
                 return true;
             });
     EXPECT_GE(comments, 1);
+}
+
+// The notes of a sheet as "row,column=text" in cell order.
+QStringList NoteTexts(TgmSpreadSheetTableView& ASheet)
+{
+    QStringList notes;
+    ASheet.Containers()->EnumCommentContainers([&notes](TgmSpreadSheetCommentContainer* ANote) {
+        notes << QStringLiteral("%1,%2=%3")
+                     .arg(ANote->Cell()->RowIndex())
+                     .arg(ANote->Cell()->ColumnIndex())
+                     .arg(ANote->TextBox()->TextAsString());
+        return true;
+    });
+    notes.sort();
+    return notes;
+}
+
+// A file may hold a note on a merged area's first cell and notes on cells
+// the area covers, the first cell's first (openpyxl lists them in cell
+// order; our own writer in the order the notes were made). Adding the later
+// ones raised, and the whole load failed. Every note is kept, on its own
+// cell, through the load and a save of the copy.
+TEST(XLSXObjectsFromOtherPrograms, NotesOnAMergedAreaAndOnTheCellsItCovers)
+{
+    const QStringList expected = {QStringLiteral("2,4=outside"), QStringLiteral("4,0=on the first cell"),
+                                  QStringLiteral("4,2=on another covered cell"),
+                                  QStringLiteral("6,1=on a covered cell")};
+    TgmSpreadSheet book;
+    LoadObjects(book, ObjectsFixture(QStringLiteral("merged-notes-openpyxl.xlsx")));
+    TgmSpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    EXPECT_EQ(NoteTexts(sheet), expected);
+    ASSERT_EQ(sheet.MergedCells()->Count(), 1);
+    EXPECT_EQ(sheet.GetCell(4, 0)->GetAsString(), QStringLiteral("first"));
+    EXPECT_EQ(sheet.GetCell(0, 4)->GetAsFloat(), 42);
+    // The area's note is the first cell's.
+    EXPECT_EQ(sheet.Containers()->FindCommentContainer(6, 1), sheet.Containers()->FindCellCommentContainer(4, 0));
+    TgmSpreadSheet copy;
+    LoadObjects(copy, SaveObjects(book));
+    EXPECT_EQ(NoteTexts(*copy.ActiveSheetAsTable()), expected);
+}
+
+// Two comments for one cell: the second is left out with a warning, the
+// rest of the file loads.
+TEST(XLSXObjectsHostile, ASecondCommentOfACellIsLeftOut)
+{
+    auto comment = [](const char* ACell, const char* AText) {
+        return "<comment ref=\"" + QByteArray(ACell) + "\" authorId=\"0\"><text><t>" + AText + "</t></text></comment>";
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> parts =
+        gmTestZipParts(ObjectsPackage(QByteArray(),
+                                      comment("A5", "first") + comment("B6", "covered") + comment("A5", "again") +
+                                          comment("A9", "below"),
+                                      QByteArray()));
+    for (auto& [name, part] : parts)
+        if (name == "xl/worksheets/sheet1.xml")
+            part.replace("<sheetData/>", "<sheetData/><mergeCells><mergeCell ref=\"A5:C7\"/></mergeCells>");
+    TgmSpreadSheet book;
+    LoadObjects(book, gmTestZipPackage(parts));
+    const QStringList warnings = book.TakeFilerWarnings();
+    EXPECT_EQ(NoteTexts(*book.ActiveSheetAsTable()),
+              (QStringList{QStringLiteral("4,0=first"), QStringLiteral("5,1=covered"), QStringLiteral("8,0=below")}));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QLatin1String("A5"))) << warnings[0].toStdString();
 }
 
 // Writes objects.xlsx for tests/data/xlsx/objects/check_ours_with_libreoffice.sh;

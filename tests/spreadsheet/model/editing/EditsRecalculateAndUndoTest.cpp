@@ -222,7 +222,7 @@ TEST_F(TEditsRecalculate, AnUncalculableFormulaComesBackFromRedoWithItsError)
     EXPECT_EQ(Value("H4"), "#NAME?");
 }
 
-// An area whose corner a sort or a merge took off the sheet keeps what its
+// An area whose corner a sort or a paste took off the sheet keeps what its
 // text says through later shifts, and their undo and redo give back the
 // same texts and values.
 TEST_F(TEditsRecalculate, AnAreaWithACornerGoneStaysAsItReadsThroughShifts)
@@ -246,12 +246,10 @@ TEST_F(TEditsRecalculate, AnAreaWithACornerGoneStaysAsItReadsThroughShifts)
          "G7", "=COUNTIF($G7:#REF!,\">0\")",
          [](TgmSpreadSheetTableView* S) { S->DeleteCells(TRect(2, 7, 3, 7), cmShiftCellsHorizontally); },
          "G7", "=COUNTIF($G7:#REF!,\">0\")"},
-        {"a merge, then a delete of the corner that is left",
+        {"a paste, then a delete of the corner that is left",
          [this](TgmSpreadSheetTableView* S) {
              Put("D10", "=MATCH(1,$G8:B1,0)");
-             S->Selection()->Clear();
-             S->Selection()->Add(Area("B10:D10"));
-             S->MergeSelected();
+             PasteCopy(S, Area("D10"), Cell("B10"));
          },
          "B10", "=MATCH(1,$G8:#REF!,0)",
          [](TgmSpreadSheetTableView* S) { S->DeleteCells(Rows(7), cmShiftRows); },
@@ -272,6 +270,74 @@ TEST_F(TEditsRecalculate, AnAreaWithACornerGoneStaysAsItReadsThroughShifts)
         EXPECT_EQ(Current(), before) << "after undo";
         Book.History()->Redo(1);
         EXPECT_EQ(Current(), after) << "after redo";
+    }
+}
+
+// Merging moves the area's first value to its first cell as a cut and paste
+// moves it: the formula names the cells it named. It was copied there, its
+// relative references shifted, #REF! where they left the sheet. A formula
+// that now reads its own cell closes a circle: the merge stands with the
+// warning, as such a paste does. Undo puts the formula back as it was.
+TEST_F(TEditsRecalculate, AMergeMovesItsFormulaWithItsReferences)
+{
+    auto* other = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("S2")));
+    Put("B2", "4", other);
+    Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=S1!$A$2"));
+    struct TCase
+    {
+        const char* Area;
+        const char* Cell;
+        const char* Text;
+        bool Circle;
+    };
+    const TCase cases[] = {
+        {"E5:G7", "F6", "=COUNTIF(A11:C13,\">3\")", false},
+        {"A5:C7", "C7", "=A1+B$2*$C3", false},
+        {"E1:G3", "G2", "=SUM(A1:A4)-B$1", false},
+        {"E5:G7", "G5", "=S2!A1+S2!B2", false},
+        {"E5:G7", "F7", "=Rate*A2+F3", false},
+        {"E5:G7", "G6", "=H9+E12", false},
+        {"E5:G7", "F6", "=E5+1", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Sheet->ClearCells(Area("A1:J20"), true, true);
+        Sheet->MergedCells()->Clear();
+        Put("A1", "1");
+        Put("A2", "5");
+        Put("B2", "2");
+        Put("A11", "7");
+        Put("C12", "9");
+        Put("H9", "3");
+        const QString cell = QString::fromUtf8(c.Cell);
+        Put(cell, QString::fromUtf8(c.Text));
+        const QString text = Text(cell);
+        const QString value = Value(cell);
+        ASSERT_NE(value, QStringLiteral("#REF!"));
+        const std::string before = Current();
+        Sheet->Selection()->Clear();
+        Sheet->Selection()->Add(Area(QString::fromUtf8(c.Area)));
+        if (c.Circle) {
+            EXPECT_THROW(Sheet->MergeSelected(), EgmSpreadSheetCircularReferencesError);
+        } else {
+            Sheet->MergeSelected();
+        }
+        ASSERT_EQ(Sheet->MergedCells()->Count(), 1);
+        const QString first = QString::fromUtf8(c.Area).section(u':', 0, 0);
+        EXPECT_EQ(Text(first).toStdString(), text.toStdString());
+        if (!c.Circle) {
+            EXPECT_EQ(Value(first).toStdString(), value.toStdString());
+        }
+        EXPECT_EQ(Text(cell).toStdString(), "");
+        const std::string merged = Current();
+        Book.History()->Undo(1);
+        EXPECT_EQ(Current(), before) << "after undo";
+        EXPECT_EQ(Sheet->MergedCells()->Count(), 0);
+        try {
+            Book.History()->Redo(1);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+        EXPECT_EQ(Current(), merged) << "after redo";
     }
 }
 
