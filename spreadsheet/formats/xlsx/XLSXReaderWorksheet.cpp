@@ -35,6 +35,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/ValueUtils.h"
+#include "spreadsheet/model/storage/CellPool.h"
 
 #include <charconv>
 #include <condition_variable>
@@ -1380,6 +1381,8 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
         if (thread.joinable())
             thread.join();
     FThreads.clear();
+    // What the parsing threads made ahead and the cells did not take.
+    gmSpreadSheetCellPool::Pool().ReleaseSlabsAhead();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Inflate()
@@ -1539,11 +1542,16 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
             }
         }
         TParser::TRowsReader(*block).Read();
+        const bool cells = !block->Records.empty();
         {
             std::lock_guard lock(FMutex);
             block->Parsed = true;
         }
         FReady.notify_one();
+        // The pages of the cells the reader's thread files next are made
+        // here, between pieces, rather than there, one fault at a time.
+        if (cells)
+            gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
     }
 }
 
