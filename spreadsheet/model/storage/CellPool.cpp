@@ -222,7 +222,12 @@ bool TgmSpreadSheetSlotPool::MakeSlabBatchAhead()
             return false;
         ++FState->MakingAhead;
     }
-    AddBatchAhead();
+    try {
+        AddBatchAhead();
+    } catch (const std::bad_alloc&) {
+        // Pages made ahead are a help, not a need: the pool makes its own.
+        return false;
+    }
     return true;
 }
 

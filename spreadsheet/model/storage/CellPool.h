@@ -54,11 +54,12 @@ public:
     void MakeSlabsAhead(std::size_t ACount, const std::atomic<bool>* AStop);
     void WakeSlabsAhead();
     // One batch of MakeSlabsAhead's, for a thread that makes pages between
-    // other work: it never waits, and answers false, making nothing, when
-    // as many slabs as MakeSlabsAhead keeps are made or being made.
+    // other work: it never waits nor raises, and answers false, making
+    // nothing, when as many slabs as MakeSlabsAhead keeps are made or being
+    // made (or no memory could be mapped).
     bool MakeSlabBatchAhead();
-    // Gives back the slabs made ahead that the pool did not take. No
-    // thread may be making slabs ahead meanwhile.
+    // Gives back the slabs made ahead that the pool did not take (a batch
+    // still being made is not among them: stop its thread first).
     void ReleaseSlabsAhead();
     // The slots a slab holds.
     std::size_t SlotsPerSlab() const { return FSlotsPerSlab; }
