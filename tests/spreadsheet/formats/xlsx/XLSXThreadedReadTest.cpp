@@ -387,6 +387,8 @@ void ExpectSameFailureOnEveryThreadCount(const std::vector<std::pair<QString, QB
             book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("before"));
             const QString error = LoadWithThreads(book, package, threads);
             EXPECT_FALSE(error.isEmpty());
+            // A load that fails gives back the pages made ahead too.
+            EXPECT_EQ(gmSpreadSheetCellPool::Pool().SlabsMadeAhead(), 0u);
             if (threads == 1)
                 first = error;
             else
