@@ -249,9 +249,15 @@ void TgmSpreadSheetSlotPool::AddBatchAhead()
         madvise(batch[i], SlabSize, MADV_POPULATE_WRITE);
 #endif
     std::lock_guard<std::mutex> guard(FState->Lock);
-    FState->Fresh.insert(FState->Fresh.end(), batch.begin(), batch.end());
-    FState->MadeAhead += SlabBatch;
     --FState->MakingAhead;
+    try {
+        FState->Fresh.insert(FState->Fresh.end(), batch.begin(), batch.end());
+    } catch (...) {
+        for (void* slab : batch)
+            UnmapSlab(slab);
+        throw;
+    }
+    FState->MadeAhead += SlabBatch;
 }
 
 void TgmSpreadSheetSlotPool::WakeSlabsAhead()
