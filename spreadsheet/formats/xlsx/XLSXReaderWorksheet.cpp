@@ -35,6 +35,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/base/ValueUtils.h"
+#include "spreadsheet/model/storage/CellPool.h"
 
 #include <charconv>
 #include <condition_variable>
@@ -1126,9 +1127,9 @@ namespace {
 // Whether the text may hold an end tag of that local name (given in lower
 // case, letters only, two or more), its case ignored. Any such tag holds the
 // name, so the text is searched for the name alone. The markup of rows
-// seldom holds the name's second letter ("h" of "sheetdata"), so it is
-// looked for eight bytes at a time, and the name is compared only where it
-// stands. It may answer true for text that holds no such tag.
+// seldom holds the name's second letter ("h" of "sheetdata"), so that letter
+// is looked for in each case with memchr, and the name is compared only
+// where it stands. It may answer true for text that holds no such tag.
 bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
 {
     const qsizetype length = ALowerName.size();
@@ -1146,23 +1147,26 @@ bool MayHoldEndTag(QByteArrayView AText, QByteArrayView ALowerName)
                 return false;
         return true;
     };
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    const quint64 key = ones * name[1];
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8) {
-        quint64 word;
-        std::memcpy(&word, text + at, 8);
-        // A zero byte where a byte, its case ignored, is the letter.
-        const quint64 diff = (word | (ones * 0x20)) ^ key;
-        if (((diff - ones) & ~diff & (ones * 0x80)) == 0)
-            continue;
-        for (qsizetype i = 0; i < 8; ++i)
-            if ((text[at + i] | 0x20) == name[1] && matchesAt(at + i))
-                return true;
-    }
-    for (; at < size; ++at)
-        if ((text[at] | 0x20) == name[1] && matchesAt(at))
+    // The next place of the letter from AFrom on; size when there is none.
+    auto next = [&](quint8 ALetter, qsizetype AFrom) {
+        if (AFrom >= size)
+            return size;
+        const void* found = std::memchr(text + AFrom, ALetter, size_t(size - AFrom));
+        return found ? qsizetype(static_cast<const quint8*>(found) - text) : size;
+    };
+    const quint8 lower = name[1];
+    const quint8 upper = quint8(lower & ~0x20);
+    qsizetype atLower = next(lower, 1);
+    qsizetype atUpper = next(upper, 1);
+    while (atLower < size || atUpper < size) {
+        const qsizetype at = std::min(atLower, atUpper);
+        if (matchesAt(at))
             return true;
+        if (at == atLower)
+            atLower = next(lower, at + 1);
+        else
+            atUpper = next(upper, at + 1);
+    }
     return false;
 }
 
@@ -1380,6 +1384,8 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
         if (thread.joinable())
             thread.join();
     FThreads.clear();
+    // What the parsing threads made ahead and the cells did not take.
+    gmSpreadSheetCellPool::Pool().ReleaseSlabsAhead();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Inflate()
@@ -1539,11 +1545,16 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
             }
         }
         TParser::TRowsReader(*block).Read();
+        const bool cells = !block->Records.empty();
         {
             std::lock_guard lock(FMutex);
             block->Parsed = true;
         }
         FReady.notify_one();
+        // The pages of the cells the reader's thread files next are made
+        // here, between pieces, rather than there, one fault at a time.
+        if (cells)
+            gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
     }
 }
 

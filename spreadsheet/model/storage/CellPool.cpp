@@ -2,6 +2,7 @@
 
 #include "platform/HugePageAllocator.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -35,18 +36,32 @@ struct TFreeSlot
 // goes back to the system on its own.
 constexpr std::size_t SlabBatch = 16;
 
-void MapSlabs(std::vector<void*>& AFresh)
+using TSlabBatch = std::array<void*, SlabBatch>;
+
+// Handed out from the lowest address on, which is listed last.
+TSlabBatch MapBatch()
 {
     const auto aligned = reinterpret_cast<std::uintptr_t>(gmMapAligned(SlabBatch * SlabSize, SlabSize));
-    // Handed out from the lowest address on.
-    for (std::size_t i = SlabBatch; i-- > 0;)
-        AFresh.push_back(reinterpret_cast<void*>(aligned + i * SlabSize));
+    TSlabBatch batch;
+    for (std::size_t i = 0; i < SlabBatch; ++i)
+        batch[i] = reinterpret_cast<void*>(aligned + (SlabBatch - 1 - i) * SlabSize);
+    return batch;
+}
+
+void MapSlabs(std::vector<void*>& AFresh)
+{
+    const TSlabBatch batch = MapBatch();
+    AFresh.insert(AFresh.end(), batch.begin(), batch.end());
 }
 
 void UnmapSlab(void* ASlab)
 {
     munmap(ASlab, SlabSize);
 }
+
+// No more slabs than this wait made ahead: the memory held grows as the
+// filling's own would.
+constexpr std::size_t MadeAheadLimit = 4 * SlabBatch;
 
 } // namespace
 
@@ -80,6 +95,8 @@ struct TgmSpreadSheetSlotPool::TState
     // pages made (MakeSlabsAhead).
     std::vector<void*> Fresh;
     std::size_t MadeAhead = 0;
+    // Batches being made ahead outside the lock.
+    std::size_t MakingAhead = 0;
     // Wakes a thread making slabs ahead when the pool took some of them.
     std::condition_variable AheadTaken;
     int AheadWaiting = 0;
@@ -180,29 +197,67 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
 
 void TgmSpreadSheetSlotPool::MakeSlabsAhead(std::size_t ACount, const std::atomic<bool>* AStop)
 {
-    // No more than this waits made: the memory held grows as the filling's
-    // own would.
-    constexpr std::size_t Ahead = 4 * SlabBatch;
-    std::vector<void*> batch;
     for (std::size_t made = 0; made < ACount; made += SlabBatch) {
         {
             std::unique_lock<std::mutex> lock(FState->Lock);
             ++FState->AheadWaiting;
-            FState->AheadTaken.wait(lock, [&] { return (AStop && AStop->load()) || FState->MadeAhead < Ahead; });
+            FState->AheadTaken.wait(lock, [&] {
+                return (AStop && AStop->load()) ||
+                       FState->MadeAhead + FState->MakingAhead * SlabBatch < MadeAheadLimit;
+            });
             --FState->AheadWaiting;
             if (AStop && AStop->load())
                 return;
+            ++FState->MakingAhead;
         }
-        batch.clear();
-        MapSlabs(batch);
-#ifdef MADV_POPULATE_WRITE
-        // The batch is one mapping: its lowest slab is the last listed.
-        madvise(batch.back(), SlabBatch * SlabSize, MADV_POPULATE_WRITE);
-#endif
-        std::lock_guard<std::mutex> guard(FState->Lock);
-        FState->Fresh.insert(FState->Fresh.end(), batch.begin(), batch.end());
-        FState->MadeAhead += batch.size();
+        AddBatchAhead();
     }
+}
+
+bool TgmSpreadSheetSlotPool::MakeSlabBatchAhead()
+{
+    {
+        std::lock_guard<std::mutex> guard(FState->Lock);
+        if (FState->MadeAhead + FState->MakingAhead * SlabBatch >= MadeAheadLimit)
+            return false;
+        ++FState->MakingAhead;
+    }
+    try {
+        AddBatchAhead();
+    } catch (const std::bad_alloc&) {
+        // Pages made ahead are a help, not a need: the pool makes its own.
+        return false;
+    }
+    return true;
+}
+
+void TgmSpreadSheetSlotPool::AddBatchAhead()
+{
+    TSlabBatch batch;
+    try {
+        batch = MapBatch();
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(FState->Lock);
+        --FState->MakingAhead;
+        throw;
+    }
+#ifdef MADV_POPULATE_WRITE
+    // A slab at a time, the one taken first first: the hold on the address
+    // space each call takes stays short for threads that map or unmap
+    // meanwhile.
+    for (std::size_t i = SlabBatch; i-- > 0;)
+        madvise(batch[i], SlabSize, MADV_POPULATE_WRITE);
+#endif
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    --FState->MakingAhead;
+    try {
+        FState->Fresh.insert(FState->Fresh.end(), batch.begin(), batch.end());
+    } catch (...) {
+        for (void* slab : batch)
+            UnmapSlab(slab);
+        throw;
+    }
+    FState->MadeAhead += SlabBatch;
 }
 
 void TgmSpreadSheetSlotPool::WakeSlabsAhead()
@@ -406,6 +461,12 @@ std::size_t TgmSpreadSheetSlotPool::UsedSlotCount() const
 {
     std::lock_guard<std::mutex> guard(FState->Lock);
     return FState->UsedSlots;
+}
+
+std::size_t TgmSpreadSheetSlotPool::SlabsMadeAhead() const
+{
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    return FState->MadeAhead;
 }
 
 namespace gmSpreadSheetCellPool {

@@ -53,7 +53,13 @@ public:
     // WakeSlabsAhead) ends it.
     void MakeSlabsAhead(std::size_t ACount, const std::atomic<bool>* AStop);
     void WakeSlabsAhead();
-    // Gives back the slabs made ahead that the pool did not take.
+    // One batch of MakeSlabsAhead's, for a thread that makes pages between
+    // other work: it never waits nor raises, and answers false, making
+    // nothing, when as many slabs as MakeSlabsAhead keeps are made or being
+    // made (or no memory could be mapped).
+    bool MakeSlabBatchAhead();
+    // Gives back the slabs made ahead that the pool did not take (a batch
+    // still being made is not among them: stop its thread first).
     void ReleaseSlabsAhead();
     // The slots a slab holds.
     std::size_t SlotsPerSlab() const { return FSlotsPerSlab; }
@@ -65,11 +71,15 @@ public:
     // What the pool holds now (for tests and statistics).
     std::size_t SlabCount() const;
     std::size_t UsedSlotCount() const;
+    std::size_t SlabsMadeAhead() const;
 
 private:
     struct TSlab;
     struct TState;
     TSlab* NewSlab();
+    // Maps a batch, makes its pages and hands it to the pool as made ahead;
+    // the caller counted it in MakingAhead.
+    void AddBatchAhead();
     void* TakeFrom(TSlab* ASlab, void* ASlot);
     char* End(TSlab* ASlab) const;
     void LinkWithRoom(TSlab* ASlab);

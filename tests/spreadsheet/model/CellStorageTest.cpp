@@ -352,6 +352,72 @@ TEST(CellPool, SlabsMadeAheadOnAnotherThreadGiveTheSameSlots)
     ahead.Free(again);
 }
 
+// Threads that make a batch ahead between other work, all at once, while
+// this one takes and frees slots: the slots and their numbers are those a
+// pool making its own gives, no more than a few batches wait made, and what
+// waits goes back.
+TEST(CellPool, BatchesMadeAheadBetweenOtherWorkGiveTheSameSlots)
+{
+    TgmSpreadSheetSlotPool ahead(24);
+    TgmSpreadSheetSlotPool own(24);
+    struct TMakers
+    {
+        std::atomic<bool> Stop{false};
+        std::vector<std::thread> Threads;
+        void Join()
+        {
+            Stop = true;
+            for (std::thread& thread : Threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+        ~TMakers() { Join(); }
+    } makers;
+    for (int i = 0; i < 3; ++i)
+        makers.Threads.emplace_back([&] {
+            while (!makers.Stop)
+                if (!ahead.MakeSlabBatchAhead())
+                    std::this_thread::yield();
+        });
+    QRandomGenerator random(17);
+    std::vector<void*> aheadSlots, ownSlots;
+    for (int step = 0; step < 400000; ++step) {
+        if (!aheadSlots.empty() && random.bounded(5) == 0) {
+            const size_t at = random.bounded(quint32(aheadSlots.size()));
+            ahead.Free(aheadSlots[at]);
+            own.Free(ownSlots[at]);
+            aheadSlots[at] = aheadSlots.back();
+            ownSlots[at] = ownSlots.back();
+            aheadSlots.pop_back();
+            ownSlots.pop_back();
+            continue;
+        }
+        aheadSlots.push_back(aheadSlots.empty() ? ahead.Allocate() : ahead.AllocateAfter(aheadSlots.back()));
+        ownSlots.push_back(ownSlots.empty() ? own.Allocate() : own.AllocateAfter(ownSlots.back()));
+        std::memset(aheadSlots.back(), int(step % 251), 24);
+        std::memset(ownSlots.back(), int(step % 251), 24);
+        ASSERT_EQ(ahead.IdOf(aheadSlots.back()), own.IdOf(ownSlots.back())) << step;
+        // A few batches at most: a maker that finds fewer than four made
+        // makes one more.
+        ASSERT_LT(ahead.SlabsMadeAhead(), 80u);
+    }
+    makers.Join();
+    EXPECT_EQ(ahead.SlabCount(), own.SlabCount());
+    EXPECT_FALSE(ahead.MakeSlabBatchAhead());
+    ahead.ReleaseSlabsAhead();
+    EXPECT_EQ(ahead.SlabsMadeAhead(), 0u);
+    EXPECT_TRUE(ahead.MakeSlabBatchAhead());
+    ahead.ReleaseSlabsAhead();
+    // No slot was handed out twice, nor its memory touched by a maker.
+    for (size_t i = 0; i < aheadSlots.size(); ++i)
+        ASSERT_EQ(std::memcmp(aheadSlots[i], ownSlots[i], 24), 0) << i;
+    for (void* slot : aheadSlots)
+        ahead.Free(slot);
+    for (void* slot : ownSlots)
+        own.Free(slot);
+    EXPECT_EQ(ahead.UsedSlotCount(), 0u);
+}
+
 } // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/storage/CellPool.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "support/Mutator.h"
 #include "support/ZipPackage.h"
@@ -167,6 +168,9 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
         std::vector<int> progress;
         several.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { progress.push_back(APercent); };
         EXPECT_EQ(LoadWithThreads(several, APackage, threads), singleError);
+        // The cells' pages the parsing threads made ahead and the load did
+        // not take went back with the threads.
+        EXPECT_EQ(gmSpreadSheetCellPool::Pool().SlabsMadeAhead(), 0u);
         several.OnProgress = nullptr;
         EXPECT_EQ(progress, singleProgress);
         EXPECT_EQ(CellsOf(several), CellsOf(single));
@@ -383,6 +387,8 @@ void ExpectSameFailureOnEveryThreadCount(const std::vector<std::pair<QString, QB
             book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(QStringLiteral("before"));
             const QString error = LoadWithThreads(book, package, threads);
             EXPECT_FALSE(error.isEmpty());
+            // A load that fails gives back the pages made ahead too.
+            EXPECT_EQ(gmSpreadSheetCellPool::Pool().SlabsMadeAhead(), 0u);
             if (threads == 1)
                 first = error;
             else
