@@ -1,8 +1,13 @@
 #include "platform/HugePageAllocator.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -74,4 +79,83 @@ void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_
     // as zeros.
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+struct TgmZeroedBlocksAhead::TState
+{
+    std::mutex Mutex;
+    std::condition_variable Room;
+    std::deque<void*> Ready;
+    bool Stop = false;
+    std::thread Thread;
+};
+
+TgmZeroedBlocksAhead::TgmZeroedBlocksAhead(std::size_t ABytes, std::size_t ACount)
+    : FBytes(std::max(ABytes, HugePage)), FCount(ACount), FState(std::make_unique<TState>())
+{
+    FBytes = (FBytes + HugePage - 1) & ~(HugePage - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (FCount == 0)
+        return;
+    try {
+        FState->Thread = std::thread([this] { Run(); });
+        FStarted = true;
+    } catch (const std::system_error&) {
+        // The blocks are mapped as they are needed.
+    }
+#endif
+}
+
+TgmZeroedBlocksAhead::~TgmZeroedBlocksAhead()
+{
+    {
+        std::lock_guard lock(FState->Mutex);
+        FState->Stop = true;
+    }
+    FState->Room.notify_one();
+    if (FState->Thread.joinable())
+        FState->Thread.join();
+    for (void* block : FState->Ready)
+        gmFreeZeroedBlock(block, FBytes);
+}
+
+void* TgmZeroedBlocksAhead::Take()
+{
+    if (!FStarted)
+        return nullptr;
+    void* block = nullptr;
+    {
+        std::lock_guard lock(FState->Mutex);
+        if (FState->Ready.empty())
+            return nullptr;
+        block = FState->Ready.front();
+        FState->Ready.pop_front();
+    }
+    FState->Room.notify_one();
+    return block;
+}
+
+void TgmZeroedBlocksAhead::Run()
+{
+#ifdef MADV_POPULATE_WRITE
+    for (;;) {
+        {
+            std::unique_lock lock(FState->Mutex);
+            FState->Room.wait(lock, [this] { return FState->Stop || FState->Ready.size() < FCount; });
+            if (FState->Stop)
+                return;
+        }
+        std::size_t bytes = FBytes;
+        void* block = nullptr;
+        try {
+            block = gmAllocateZeroedBlock(bytes);
+        } catch (const std::bad_alloc&) {
+            return; // the user maps its own, and fails there if it must
+        }
+        // A populating write keeps the zeros.
+        madvise(block, bytes, MADV_POPULATE_WRITE);
+        std::lock_guard lock(FState->Mutex);
+        FState->Ready.push_back(block);
+    }
+#endif
 }

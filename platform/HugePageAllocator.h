@@ -5,6 +5,7 @@
 // 512. Smaller blocks come from the heap. Every block starts zeroed.
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 // ALength bytes mapped from the system on their own, starting at a multiple
@@ -23,6 +24,38 @@ void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept;
 // pages. A block from the heap keeps its memory.
 void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_t AOffset,
                                std::size_t ALength) noexcept;
+
+// Blocks of one size mapped ahead of their use by a thread of their own,
+// which also makes their pages (fresh memory costs the thread that first
+// touches it, and that thread is often the one setting a load's pace). At
+// most ACount blocks wait ready; Take hands out the oldest and never waits.
+// The blocks go out as gmAllocateZeroedBlock's of ABytes (free them with
+// gmFreeZeroedBlock); those not taken are freed with this object.
+class TgmZeroedBlocksAhead
+{
+public:
+    TgmZeroedBlocksAhead(std::size_t ABytes, std::size_t ACount);
+    ~TgmZeroedBlocksAhead();
+    TgmZeroedBlocksAhead(const TgmZeroedBlocksAhead&) = delete;
+    TgmZeroedBlocksAhead& operator=(const TgmZeroedBlocksAhead&) = delete;
+
+    // False where no thread could start or pages cannot be made ahead:
+    // Take then always answers nullptr.
+    bool Started() const { return FStarted; }
+    // The size of every block, as gmAllocateZeroedBlock rounds it.
+    std::size_t BlockBytes() const { return FBytes; }
+    // A block made ahead, nullptr when none is ready.
+    void* Take();
+
+private:
+    struct TState;
+    void Run();
+
+    std::size_t FBytes;
+    std::size_t FCount;
+    bool FStarted = false;
+    std::unique_ptr<TState> FState;
+};
 
 // For std::vector: the block of n elements is freed with the same n, so the
 // rounding is repeated instead of stored.

@@ -240,7 +240,9 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
             // hold a huge page of chunks.
             std::size_t bytes = FChunkBlocks.size() < HeapChunks ? sizeof(TChunk) : LargeChunkBlockSize;
             FChunkBlocks.emplace_back();
-            FChunkBlocks.back() = {gmAllocateZeroedBlock(bytes), bytes};
+            FChunkBlocks.back() = {bytes < LargeChunkBlockSize ? gmAllocateZeroedBlock(bytes)
+                                                               : LargeBlock(FRecordBlocksAhead, bytes),
+                                   bytes};
             FBlockChunksLeft = bytes / sizeof(TChunk);
         }
         const TChunkBlock& block = FChunkBlocks.back();
@@ -250,6 +252,22 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
     ++FCount;
     return *::new (FChunks.back()->Bytes + (FCount - 1) % ChunkSize * sizeof(TgmSpreadSheetXLSXFormulaAsTextInfo))
         TgmSpreadSheetXLSXFormulaAsTextInfo;
+}
+
+void* TgmSpreadSheetXLSXFormulaAsTextInfoList::LargeBlock(std::unique_ptr<TgmZeroedBlocksAhead>& AAhead,
+                                                          std::size_t& ABytes)
+{
+    if (AAhead && AAhead->BlockBytes() >= ABytes)
+        if (void* block = AAhead->Take()) {
+            ABytes = AAhead->BlockBytes();
+            return block;
+        }
+    void* block = gmAllocateZeroedBlock(ABytes);
+    // Two blocks ahead keep up with the filling; few workbooks need more
+    // than the first.
+    if (FBlocksAhead && !AAhead)
+        AAhead = std::make_unique<TgmZeroedBlocksAhead>(ABytes, 2);
+    return block;
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
@@ -328,7 +346,8 @@ QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView 
         // parsed.
         std::size_t bytes = std::size_t(std::max(size, FTextBlocks.size() < HeapTextBlocks ? TextBlockSize
                                                                                            : LargeTextBlockSize));
-        void* block = gmAllocateZeroedBlock(bytes);
+        void* block = bytes == std::size_t(LargeTextBlockSize) ? LargeBlock(FTextBlocksAhead, bytes)
+                                                               : gmAllocateZeroedBlock(bytes);
         FTextBlocks.push_back({block, bytes});
         FTextFree = static_cast<char*>(block);
         FTextLeft = qsizetype(bytes);
@@ -421,6 +440,9 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
+    // Every record and text is in.
+    FRecordBlocksAhead.reset();
+    FTextBlocksAhead.reset();
     if (FCount == 0)
         return;
     // The model's records place every formula: a shared formula's master
@@ -620,6 +642,7 @@ void TgmSpreadSheetXLSXReader::ReadData()
         DoError(sgmErrorInvalidDocumentType.Text(), ssmtError);
         return;
     }
+    FFormulasRefs.SetBlocksAhead(ReadThreads() > 1);
     TgmSpreadSheetXLSXReaderWorkbookParser(*this, workbookName).Execute();
     // Formulas and hyperlink targets may name any sheet, name or other
     // workbook: last, when all of them exist.

@@ -23,6 +23,7 @@
 #include "platform/GPBrush.h"
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
+#include "platform/HugePageAllocator.h"
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/PackedReader.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
@@ -162,6 +163,9 @@ public:
     // a caller that looks at what was read.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
     void SetKeepRecords(bool AValue) { FKeepRecords = AValue; }
+    // Whether a thread may map the large blocks of records and texts ahead
+    // of the sheets being read (a load with a core to spare).
+    void SetBlocksAhead(bool AValue) { FBlocksAhead = AValue; }
 
 private:
     static QString CellText(const TgmSpreadSheetTableView* ASheet, int ARow, int AColumn);
@@ -245,6 +249,15 @@ private:
     char* FTextFree = nullptr;
     qsizetype FTextLeft = 0;
     bool FKeepRecords = false;
+    // The large blocks made ahead, from the second one of each kind on
+    // (until the sheets are read): a sheet of formulas fills them faster
+    // than the system makes fresh pages.
+    bool FBlocksAhead = false;
+    std::unique_ptr<TgmZeroedBlocksAhead> FRecordBlocksAhead;
+    std::unique_ptr<TgmZeroedBlocksAhead> FTextBlocksAhead;
+    // A large block for ABytes: one made ahead when its size fits, else a
+    // fresh one; AAhead starts making them on the first call.
+    void* LargeBlock(std::unique_ptr<TgmZeroedBlocksAhead>& AAhead, std::size_t& ABytes);
     QHash<quint64, size_t> FSharedFormulas;
     // The areas of the records that have one (few: array formulas and
     // shared formulas' masters), by record index, ascending.

@@ -616,6 +616,47 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
     return gmTestZipPackage(parts);
 }
 
+// Three sheets of numbers in A and B and formulas in C and D that read
+// nothing but their own rows above, as a generated file has them: the
+// values kept for them are stale, or missing now and then on the last sheet.
+QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, bool AMissingOnLast)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
+                            "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
+                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>"},
+    };
+    QByteArray relationships = "<Relationships>";
+    for (int i = 1; i <= 3; ++i)
+        relationships += "<Relationship Id=\"rId" + QByteArray::number(i) + "\" Type=\"" + rel +
+                         "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    std::mt19937 random(ASeed);
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        QByteArray rows;
+        for (int row = 1; row <= ARows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            auto kept = [&] {
+                return AMissingOnLast && sheet == 2 && random() % 10 == 0
+                           ? QByteArray()
+                           : "<v>" + QByteArray::number(int(random() % 90)) + "</v>";
+            };
+            rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(int(random() % 100)) +
+                    "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row + sheet) + "</v></c><c r=\"C" + r +
+                    "\"><f>A" + r + "*2+B" + r + "</f>" + kept() + "</c><c r=\"D" + r + "\"><f>SUM(C$1:C" + r +
+                    ")-A" + r + "</f>" + kept() + "</c></row>";
+        }
+        parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet + 1) + ".xml",
+                           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                               rows + "</sheetData></worksheet>");
+    }
+    return gmTestZipPackage(parts);
+}
+
 // Edits of the book FormulaShapesBook(ARows, ...) gives, after it is loaded
 // keyed on several threads and parsed one by one on one thread (whose
 // formulas share no program, so that each is filed in the dependency index
@@ -714,6 +755,58 @@ TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
         ExpectSameOnEveryThreadCount(package, QStringLiteral("formula shapes, seed %1").arg(seed), {5}, false);
         ExpectEditsFollowedAsOnOneThread(package, 250, seed);
     }
+}
+
+TEST(XLSXThreadedRead, ALaterSheetThatFailsAmongFormulasLeavesTheBookBefore)
+{
+    // The first sheets' formulas are read when the third sheet fails: the
+    // book from before comes back, of formulas or of none, and formulas
+    // typed afterwards follow their cells.
+    TSmallKeyStretches stretches;
+    const QByteArray damaged = Changed(FormulaShapesBook(200, 21, true), {{"xl/worksheets/sheet3.xml", [](QByteArray& AData) {
+                                                   AData.replace("<row r=\"150\">", "<row r=\"150\" ht=\"tall\">");
+                                               }}});
+    QString firstError;
+    for (const bool formulasBefore : {false, true})
+        for (int threads : {1, 5}) {
+            SCOPED_TRACE(QStringLiteral("%1 threads, formulas before: %2").arg(threads).arg(formulasBefore).toStdString());
+            TThreadedBook book;
+            if (formulasBefore)
+                ASSERT_EQ(LoadWithThreads(book, FormulaShapesBook(40, 22, true), 1), QString());
+            else
+                book.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(QStringLiteral("3"), true);
+            book.FormulaController()->Calculate();
+            const QStringList before = CellsOf(book);
+            const QString error = LoadWithThreads(book, damaged, threads);
+            EXPECT_FALSE(error.isEmpty());
+            if (firstError.isEmpty())
+                firstError = error;
+            EXPECT_EQ(error, firstError);
+            // The restored book is calculated again here: the restore
+            // calculates numbers turned into text with the invariant
+            // decimal separator.
+            book.FormulaController()->Calculate();
+            ASSERT_EQ(FirstDifferences(CellsOf(book), before), "");
+            auto* sheet = book.ActiveSheetAsTable();
+            sheet->CreateCell(30, 1)->SetText(QStringLiteral("=A31*2+A5"), true);
+            sheet->CreateCell(30, 0)->SetText(QStringLiteral("7"), true);
+            sheet->CreateCell(4, 0)->SetText(QStringLiteral("100"), true);
+            EXPECT_EQ(sheet->GetCell(30, 1)->GetAsVariant().ToString(), QStringLiteral("114"));
+            const QStringList followed = CellsOf(book);
+            book.FormulaController()->Calculate();
+            EXPECT_EQ(FirstDifferences(followed, CellsOf(book)), "");
+        }
+}
+
+TEST(XLSXThreadedRead, ManyFormulasReadAsOnOneThread)
+{
+    // Enough formulas for their records and texts to fill several large
+    // blocks, which a thread makes ahead of the sheets on several threads.
+    const QByteArray package = OwnSheetFormulasBook(24000, 40, false);
+    TThreadedBook single, several;
+    ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
+    ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
+    EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
 }
 
 TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
