@@ -153,6 +153,12 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
             FState.Exclude(sssReading);
             FHistory->Unlock();
         });
+        QBuffer restorePoint;
+        restorePoint.open(QIODevice::ReadWrite);
+        if (!restoring)
+            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+
+        std::exception_ptr readFailure;
         std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
         if (formatSettings)
             std::swap(FFormatSettings, formatSettings);
@@ -163,11 +169,6 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                     std::swap(FFormatSettings, formatSettings);
                 FFormulaController->FormatSettingsChanged();
             });
-
-            QBuffer restorePoint;
-            restorePoint.open(QIODevice::ReadWrite);
-            if (!restoring)
-                InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
 
             try {
                 ClearAll();
@@ -188,12 +189,18 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 FDefinedNames->AfterLoad();
             } catch (...) {
                 failed = true;
-                if (!restoring) {
-                    restorePoint.seek(0);
-                    InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
-                }
-                throw;
+                readFailure = std::current_exception();
             }
+        }
+        // The restore point is read once the document's own settings are
+        // back: it is calculated as it loads, and formulas that turn numbers
+        // into text would otherwise keep the read format's separators.
+        if (failed) {
+            if (!restoring) {
+                restorePoint.seek(0);
+                InternalLoadFromStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+            }
+            std::rethrow_exception(readFailure);
         }
         AfterLoad();
     } catch (...) {

@@ -782,10 +782,9 @@ TEST(XLSXThreadedRead, ALaterSheetThatFailsAmongFormulasLeavesTheBookBefore)
             if (firstError.isEmpty())
                 firstError = error;
             EXPECT_EQ(error, firstError);
-            // The restored book is calculated again here: the restore
-            // calculates numbers turned into text with the invariant
-            // decimal separator.
-            book.FormulaController()->Calculate();
+            // As restored, with no calculation after it: the restore point
+            // is calculated under the book's own separators, which show in
+            // numbers its formulas turn into text.
             ASSERT_EQ(FirstDifferences(CellsOf(book), before), "");
             auto* sheet = book.ActiveSheetAsTable();
             sheet->CreateCell(30, 1)->SetText(QStringLiteral("=A31*2+A5"), true);
