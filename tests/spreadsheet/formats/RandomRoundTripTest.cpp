@@ -1052,6 +1052,17 @@ TEST(TRoundTripFixedCases, ANoteThatMovesWithNoCellLeavesNoCellsOnLoad)
     }
 }
 
+// A style of a 36-point font, whose cells fit their rows taller than the
+// default.
+TgmSpreadSheetCellStyleHandle* RoundTripTallStyle(TgmCustomSpreadSheet& ABook)
+{
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = ABook.CellStyles()->Fonts()->DefaultFont()->Clone();
+    large->Size = 36;
+    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = ABook.CellStyles()->DefaultStyle()->Clone();
+    style->SetFont(ABook.CellStyles()->Fonts()->AddFont(std::move(large)));
+    return ABook.CellStyles()->AddStyle(std::move(style));
+}
+
 // XLS read the height of a row fitted to its content only after the
 // objects were placed by their cells: a note below a row taller than the
 // default moved up on load, and again with each save.
@@ -1061,13 +1072,9 @@ TEST(TRoundTripFixedCases, XLSKeepsANoteBelowAFittedRowInPlace)
     ASSERT_STREQ(xls.Name, "XLS");
     TRoundTripBook book;
     auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
-    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
-    large->Size = 36;
-    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
-    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
     TgmSpreadSheetCell* tall = sheet->CreateCell(1, 0);
     tall->SetAsString(QStringLiteral("tall"));
-    tall->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    tall->SetStyleHandle(RoundTripTallStyle(book));
     sheet->RecalculateBestFit();
     ASSERT_GT(sheet->Rows()->GetItemSize(1), sheet->Rows()->DefaultSize());
     TgmSpreadSheetCommentContainer* note = sheet->Containers()->AddCommentContainer(sheet->CreateCell(5, 1));
@@ -1098,14 +1105,10 @@ TEST(TRoundTripFixedCases, XLSRowFittedToCellsItLeavesOutIsNoRowOfItsOwn)
     const TRoundTripRules xls = RoundTripFormats()[2];
     TRoundTripBook book;
     auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
-    std::unique_ptr<TgmSpreadSheetFontHandle> large = book.CellStyles()->Fonts()->DefaultFont()->Clone();
-    large->Size = 36;
-    std::unique_ptr<TgmSpreadSheetCellStyleHandle> style = book.CellStyles()->DefaultStyle()->Clone();
-    style->SetFont(book.CellStyles()->Fonts()->AddFont(std::move(large)));
     sheet->CreateCell(1, 0)->SetAsFloat(1);
     TgmSpreadSheetCell* past = sheet->CreateCell(5, 300);
     past->SetAsString(QStringLiteral("past"));
-    past->SetStyleHandle(book.CellStyles()->AddStyle(std::move(style)));
+    past->SetStyleHandle(RoundTripTallStyle(book));
     sheet->RecalculateBestFit();
     ASSERT_GT(sheet->Rows()->GetItemSize(5), sheet->Rows()->DefaultSize());
     TRoundTripBook copy;
