@@ -622,6 +622,21 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
         IterateCircle(AFormula, firstEvaluated);
     if (!FCircularReference)
         return;
+    // The circle may be one a precedent met rather than AFormula's own (the
+    // speculation budget spent, it is no longer told apart). Every result
+    // this turn gave with the circle's 0 goes: the trace below finds
+    // whether AFormula closes a circle, and the others have their turn after
+    // it, each reading what is final by then.
+    std::vector<TgmSpreadSheetCustomFormula*> marked;
+    for (size_t i = firstEvaluated; i < FEvaluated.size(); ++i) {
+        TgmSpreadSheetCustomFormula* formula = FEvaluated[i];
+        if (formula != AFormula && formula->FResultValue && formula->FResultValue->HasCircularReferences()) {
+            formula->ClearResult();
+            for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
+                token->ClearCachedResult();
+            marked.push_back(formula);
+        }
+    }
     AFormula->ClearResult();
     for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token; token = token->Next())
         token->ClearCachedResult();
@@ -641,6 +656,9 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularPath = nullptr;
     if (FCircularReference)
         FCircularReferencePaths.push_back(std::move(path));
+    for (TgmSpreadSheetCustomFormula* formula : marked)
+        if (!formula->HasResult())
+            CalculateFormula(formula);
 }
 
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula,

@@ -161,6 +161,35 @@ const TShiftCase ShiftCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TEditsRecalculateShift, ::testing::ValuesIn(ShiftCases));
 
+// A circle a formula's precedents close (F4, F6 and C8 read each other)
+// is theirs, not that of the formulas waiting on them: once it has been met
+// often enough to be no longer set aside, B1 and G1 still take their own
+// values, and the circle is listed.
+TEST_F(TEditsRecalculate, AFullCalculationBlamesACircleOnlyOnItsFormulas)
+{
+    Book.BeginUpdate();
+    Put("B1", "=MIN(G$5:B5,$A$4)*2");
+    Put("G1", "=SUM($A$1:$C$1)*$D$8");
+    Put("F4", "=MATCH(SUMIF(G6:$B$7,\"<5\"),$G$1:C6,0)");
+    Put("F5", "=MATCH(SUMIF(G7:$B$7,\"<5\"),$G$1:C7,0)");
+    Put("F6", "=MATCH(SUMIF(C2:$B$8,\"<5\"),$D1:F4,0)");
+    Put("C8", "=COUNTIF($B4:H$4,\">0\")");
+    try {
+        Book.EndUpdate();
+    } catch (const EgmSpreadSheetCircularReferencesError&) {
+    }
+    try {
+        Book.FormulaController()->Calculate();
+    } catch (const EgmSpreadSheetCircularReferencesError&) {
+    }
+    EXPECT_EQ(Value("F5"), "#N/A");
+    EXPECT_EQ(Value("B1"), "#N/A");
+    EXPECT_EQ(Value("G1"), "#N/A");
+    EXPECT_FALSE(static_cast<TgmSpreadSheetWorkbookFormulaController*>(Book.FormulaController())
+                     ->CircularReferencePaths()
+                     .empty());
+}
+
 // Copies whose relative references land off the sheet read #REF!, as the
 // text they show does when typed.
 void PasteCopy(TgmSpreadSheetTableView* ASheet, const TRect& ASource, const QPoint& ATarget)
