@@ -656,9 +656,24 @@ void TgmSpreadSheetCustomFormulaController::CalculateFormula(TgmSpreadSheetCusto
     FCircularPath = nullptr;
     if (FCircularReference)
         FCircularReferencePaths.push_back(std::move(path));
-    for (TgmSpreadSheetCustomFormula* formula : marked)
+    // The marked formulas' turns come next, each one's own marked ones
+    // before the rest, as nested turns would take them; one stack for the
+    // whole walk keeps the depth of the call stack at one however long a
+    // chain of circles is.
+    FCircleFollowUps.insert(FCircleFollowUps.end(), marked.rbegin(), marked.rend());
+    if (FFollowingUpCircles)
+        return;
+    FFollowingUpCircles = true;
+    TuiScopeExit done([this] {
+        FFollowingUpCircles = false;
+        FCircleFollowUps.clear();
+    });
+    while (!FCircleFollowUps.empty()) {
+        TgmSpreadSheetCustomFormula* formula = FCircleFollowUps.back();
+        FCircleFollowUps.pop_back();
         if (!formula->HasResult())
             CalculateFormula(formula);
+    }
 }
 
 TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalculated(TgmSpreadSheetCustomFormula* AFormula,

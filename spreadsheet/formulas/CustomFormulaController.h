@@ -351,6 +351,10 @@ private:
     // The formulas evaluated by the running recalculation (their tokens'
     // caches are cleared at its end).
     std::vector<TgmSpreadSheetCustomFormula*> FEvaluated;
+    // Formulas a circle met in another formula's turn, waiting for their own
+    // (CalculateFormula), and whether a turn is taking them.
+    std::vector<TgmSpreadSheetCustomFormula*> FCircleFollowUps;
+    bool FFollowingUpCircles = false;
     // A cell changed since the last pass: the volatile formulas run again.
     bool FVolatilePending = false;
     // Iterative calculation of a circle: whether the round just run met one,
