@@ -9,6 +9,7 @@
 //   one shared formula;
 // - opening an XLSX file of n values and n products beside them;
 // - 4 M summed numbers cleared, or their workbook closed;
+// - a workbook of n products freed, or emptied for the next file;
 // - memory per formula cell: n formulas C{n} = A{n}*2+B{n} beside 2n values,
 //   distinct texts or one shared formula, placed as a file load places them
 //   and calculated once, or made row by row as a file load makes them.
@@ -396,6 +397,44 @@ void BM_RemoveSummedLargeArea(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_RemoveSummedLargeArea)->ArgName("close")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A workbook of n calculated products D{n} = A{n}*B{n}+C{n}, on one sheet
+// or spread over several, given up whole: AState.range(2) 0 frees it, 1
+// empties it as opening another file into its window does first.
+void BM_FreeProducts(benchmark::State& AState)
+{
+    const int rows = int(AState.range(0));
+    const int sheets = int(AState.range(1));
+    const bool clear = AState.range(2) != 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        std::unique_ptr<TScaleBook> book = Products(rows / sheets);
+        for (int i = 1; i < sheets; ++i) {
+            std::unique_ptr<TScaleBook> other = Products(rows / sheets);
+            book->Sheet = static_cast<TgmSpreadSheetTableView*>(book->Book.AddSheet());
+            book->Book.BeginUpdate();
+            for (int row = 0; row < rows / sheets; ++row)
+                for (int column = 0; column < 3; ++column)
+                    book->Sheet->CreateCell(row, column)->SetAsFloat(other->Sheet->Cells(row, column)->GetAsFloat());
+            PlaceFormulas(*book, rows / sheets, 3, [](int ARow) { return QStringLiteral("=A%1*B%1+C%1").arg(ARow); });
+            book->Book.EndUpdate();
+        }
+        book->Controller->Calculate();
+        AState.ResumeTiming();
+        if (clear)
+            book->Book.ClearAll();
+        book.reset();
+    }
+    AState.counters["cells/s"] = benchmark::Counter(4.0 * rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FreeProducts)
+    ->ArgNames({"rows", "sheets", "clear"})
+    ->Args({1000000, 1, 0})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 8, 0})
+    ->Args({1000000, 8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One input changed under a set of formulas, the time until every result
 // shows again. AState.range(0) picks the set:
