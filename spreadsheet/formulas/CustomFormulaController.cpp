@@ -174,6 +174,21 @@ void TgmSpreadSheetCustomFormulaController::SheetsReordered()
         SpreadSheet()->AddChanges({sscData});
 }
 
+void TgmSpreadSheetCustomFormulaController::AllSheetsRemoving()
+{
+    // Marking the readers of every cell that goes, cell by cell, costs more
+    // than freeing the cells: the readers go too. The block totals and the
+    // facts about areas name the sheets' data, which goes.
+    FAllSheetsGoing = true;
+    FColumnSums.ForgetAll();
+    FAreaFacts.clear();
+}
+
+void TgmSpreadSheetCustomFormulaController::AllSheetsRemoved()
+{
+    FAllSheetsGoing = false;
+}
+
 void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
 {
     FBulkLoading = true;
@@ -227,6 +242,8 @@ void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
 void TgmSpreadSheetCustomFormulaController::CellChanged(TgmSpreadSheetCustomView* AView, IgmSpreadSheetViewData* AData,
                                                         int ARow, int AColumn)
 {
+    if (FAllSheetsGoing)
+        return;
     // The block totals follow every change, the elements an array formula
     // writes included.
     if (AData && FColumnSums.HasTotals())

@@ -90,6 +90,8 @@ public:
     // ends into their dependencies and are calculated again; after a sheet
     // was removed every formula is.
     void SheetsReordered() override;
+    void AllSheetsRemoving() override;
+    void AllSheetsRemoved() override;
     virtual void ClearFormulasResults();
     void UpdateAnchorsAndBounds() override;
     void CellsMoved(TgmSpreadSheetCustomView* AView, const TRect& AArea) override
@@ -311,6 +313,8 @@ private:
     bool FHasCircularReferences = false;
     bool FUpdatingSlaveCells = false;
     bool FBulkLoading = false;
+    // Between AllSheetsRemoving and AllSheetsRemoved.
+    bool FAllSheetsGoing = false;
 
     std::vector<std::unique_ptr<TgmSpreadSheetCustomFormula>> FItems;
     TgmSpreadSheetFormulaDependencies FDependencies;

@@ -103,6 +103,11 @@ public:
     // Sheets were inserted, moved or deleted: formulas reading spans of
     // sheets read the sheets now between the ends, and are calculated again.
     virtual void SheetsReordered() {}
+    // Every sheet is about to go, the workbook freed or emptied for the next
+    // document: the formulas go with the cells they read, so until
+    // AllSheetsRemoved no change of a cell needs following.
+    virtual void AllSheetsRemoving() {}
+    virtual void AllSheetsRemoved() {}
     // A copy of AFormula for ATarget, relative references keeping their
     // offsets; nullptr when there is none.
     virtual TgmSpreadSheetFormula* CloneFormula(const TgmSpreadSheetFormula* AFormula, TgmSpreadSheetCell& ATarget)

@@ -91,7 +91,9 @@ TgmCustomSpreadSheet::~TgmCustomSpreadSheet()
     FIsDestroying = true;
     FFormattedSharedStringCache->Clear();
     // Sheets go first: they may still reach the other parts while they die.
+    FFormulaController->AllSheetsRemoving();
     FSheets.Clear();
+    FFormulaController->AllSheetsRemoved();
     FVisibleSheets.clear();
     FScaleFactor->ListenerRemove(FScaleFactorListener);
     // Undo records may hold styles and strings: they go before the tables.
@@ -247,7 +249,8 @@ void TgmCustomSpreadSheet::DeleteSheet(TgmSpreadSheetCustomView* sheet)
 
     TgmSpreadSheetHistoryLock lock(FHistory.get());
     TUpdateGuard update(this);
-    FFormulaController->SheetsReordered();
+    if (!FClearingAll)
+        FFormulaController->SheetsReordered();
     // The sheets behind the deleted one moved up by one: the active index
     // follows the sheet that was active, and a deleted active sheet hands over
     // to its neighbour with a notification.
@@ -332,8 +335,20 @@ void TgmCustomSpreadSheet::ClearAll()
     FHistory->Lock();
     CommitEditing();
     FFormattedSharedStringCache->Clear();
-    while (!FSheets.IsEmpty())
-        DeleteSheet(FSheets.Items(FSheets.Count() - 1));
+    {
+        // The sheets left do not take their formulas' references anew after
+        // each one that goes (that costs every formula once per sheet): they
+        // go too, and the formulas are told once, when none is left.
+        FClearingAll = true;
+        FFormulaController->AllSheetsRemoving();
+        TuiScopeExit told([this] {
+            FClearingAll = false;
+            FFormulaController->AllSheetsRemoved();
+            FFormulaController->SheetsReordered();
+        });
+        while (!FSheets.IsEmpty())
+            DeleteSheet(FSheets.Items(FSheets.Count() - 1));
+    }
     FActiveSheetIndex = -1;
     FDefinedNames->Clear();
     FDefaultCellStyle->Reset();

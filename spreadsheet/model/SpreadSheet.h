@@ -393,6 +393,8 @@ private:
     TgmSpreadSheetStates FState;
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
     bool FIsDestroying = false;
+    // ClearAll is deleting every sheet.
+    bool FClearingAll = false;
     IgmSpreadSheetControlHost* FHost = nullptr;
     TgmSpreadSheetServices FServices;
 
