@@ -400,12 +400,19 @@ BENCHMARK(BM_RemoveSummedLargeArea)->ArgName("close")->Arg(0)->Arg(1)->Unit(benc
 
 // A workbook of n calculated products D{n} = A{n}*B{n}+C{n}, on one sheet
 // or spread over several, given up whole: AState.range(2) 0 frees it, 1
-// empties it as opening another file into its window does first.
+// empties it as opening another file into its window does first, 2 opens
+// a document of one cell into it (the restore point taken, the workbook
+// emptied, the cell read) and then frees it.
 void BM_FreeProducts(benchmark::State& AState)
 {
     const int rows = int(AState.range(0));
     const int sheets = int(AState.range(1));
-    const bool clear = AState.range(2) != 0;
+    const int mode = int(AState.range(2));
+    gmBench::EnsureApplication();
+    gmSpreadSheetRegisterXLSXFormats();
+    const QByteArray small = gmBench::WorkbookPackage(
+        "One", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+               "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
     for (auto _ : AState) {
         AState.PauseTiming();
         std::unique_ptr<TScaleBook> book = Products(rows / sheets);
@@ -421,18 +428,25 @@ void BM_FreeProducts(benchmark::State& AState)
         }
         book->Controller->Calculate();
         AState.ResumeTiming();
-        if (clear)
+        if (mode == 1) {
             book->Book.ClearAll();
+        } else if (mode == 2) {
+            QBuffer stream;
+            stream.setData(small);
+            stream.open(QIODevice::ReadOnly);
+            book->Book.LoadFromStream(stream, TgmSpreadSheetXLSXFormat::Class());
+        }
         book.reset();
     }
     AState.counters["cells/s"] = benchmark::Counter(4.0 * rows, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FreeProducts)
-    ->ArgNames({"rows", "sheets", "clear"})
+    ->ArgNames({"rows", "sheets", "then"})
     ->Args({1000000, 1, 0})
     ->Args({1000000, 1, 1})
     ->Args({1000000, 8, 0})
     ->Args({1000000, 8, 1})
+    ->Args({1000000, 8, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
