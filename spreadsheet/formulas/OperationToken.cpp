@@ -135,13 +135,19 @@ void TgmSpreadSheetFormulaOperationToken::ToText(QStringList& AStack)
         AStack.append(u'(' + PopText(AStack, -1) + u')');
         break;
     default: {
-        const QString left = PopText(AStack, -2);
         const QString right = PopText(AStack, -1);
         // A1:Sheet2!N (the name of another sheet, or of a sheet that is gone,
         // #REF!N) would read back as the span of sheets A1 to Sheet2: a blank
         // after the operator keeps the prefix to the right operand.
         const bool spanLike = FOperation == opRange && settings && StartsWithUnquotedPrefix(right, *settings);
-        AStack.append(left + text + (spanLike ? QStringLiteral(" ") : QString()) + right);
+        // The left operand's text grows in place (a missing one is empty).
+        if (AStack.isEmpty())
+            AStack.append(QString());
+        QString& left = AStack.last();
+        left += text;
+        if (spanLike)
+            left += u' ';
+        left += right;
         break;
     }
     }

@@ -69,10 +69,28 @@ void AppendA1Part(QString& ABuffer, const TgmSpreadSheetReference& APart, int AO
 {
     if (APart.IsAllItems())
         return;
+    // Written in place: a formula's text (a save, the restore point of a
+    // load) names a reference or two per cell.
+    QChar text[24];
+    QChar* end = text;
     if (APart.IsAbsolute())
-        ABuffer += u'$';
+        *end++ = u'$';
     const int value = APart.ActualValue(AOrigin);
-    ABuffer += AIsColumn ? TgmSpreadSheetColumnReferences::NameByIndex(value) : QString::number(qint64(value) + 1);
+    if (AIsColumn) {
+        end = gmWriteA1Column(end, value);
+    } else if (value >= 0) {
+        char16_t digits[12];
+        int count = 0;
+        for (quint32 n = quint32(value) + 1; n > 0; n /= 10)
+            digits[count++] = char16_t(u'0' + n % 10);
+        while (count > 0)
+            *end++ = QChar(digits[--count]);
+    } else {
+        ABuffer += QStringView(text, end - text);
+        ABuffer += QString::number(qint64(value) + 1);
+        return;
+    }
+    ABuffer += QStringView(text, end - text);
 }
 
 // The two ends of one dimension of a rectangle. A dimension is written as a
