@@ -114,6 +114,10 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
     FItems.pop_back();
     AFormula->FControllerIndex = -1;
     std::erase(FEvaluated, AFormula);
+    if (AFormula->FSetAside) {
+        AFormula->FSetAside = false;
+        std::erase(FSetAsideFormulas, AFormula);
+    }
 }
 
 void TgmSpreadSheetCustomFormulaController::Delete(TgmSpreadSheetCustomFormula* AFormula)
@@ -510,6 +514,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             ForgetRecalculatedPaths(knownPaths);
         }
     } catch (...) {
+        ClearSetAside();
         for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
@@ -524,6 +529,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FCircularPath = nullptr;
         throw;
     }
+    ClearSetAside();
     // A compact formula that took the full evaluation (an input that is no
     // plain number) lets its tree go again once its result is a number or
     // an error.
@@ -539,6 +545,13 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FColumnSums.Clear();
     FLookupReads.EndPass();
     FCalculationInProcess = false;
+}
+
+void TgmSpreadSheetCustomFormulaController::ClearSetAside()
+{
+    for (TgmSpreadSheetCustomFormula* formula : FSetAsideFormulas)
+        formula->FSetAside = false;
+    FSetAsideFormulas.clear();
 }
 
 void TgmSpreadSheetCustomFormulaController::ForgetRecalculatedPaths(size_t AKnownCount)
@@ -732,7 +745,8 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             TCalculationFrame& frame = FFrames.back();
             if (frame.Next < frame.End) {
                 TgmSpreadSheetCustomFormula* precedent = FPending[frame.Next++];
-                if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0)
+                if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0 &&
+                    !precedent->FSetAside)
                     push(precedent);
                 continue;
             }
@@ -740,12 +754,18 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             FPending.resize(frame.Begin);
             FFrames.pop_back();
             formula->FOnCalculationStack = false;
-            if (!formula->HasResult()) {
+            if (!formula->HasResult() && (formula == AFormula || !formula->FSetAside)) {
                 FCircularReference = false;
                 const size_t evaluatedBefore = FEvaluated.size();
+                const int pathBefore = FCircularPath ? FCircularPath->Count() : 0;
                 formula->Evaluate(false);
-                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0)
+                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0) {
                     ForgetSpeculativeResults(evaluatedBefore);
+                    // The reads of a result thrown away are no steps of the
+                    // path being traced.
+                    if (FCircularPath)
+                        FCircularPath->Truncate(pathBefore);
+                }
                 circular = circular || FCircularReference;
             }
         }
@@ -777,6 +797,10 @@ void TgmSpreadSheetCustomFormulaController::ForgetSpeculativeResults(size_t AFir
         formula->ClearResult();
         for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
             token->ClearCachedResult();
+        if (!formula->FSetAside) {
+            formula->FSetAside = true;
+            FSetAsideFormulas.push_back(formula);
+        }
     }
     FCircularReference = false;
 }
@@ -786,7 +810,8 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
 {
     TgmSpreadSheetCustomView* ownView = AFormula->View();
     auto consider = [&APrecedents](TgmSpreadSheetCustomFormula* AItem) {
-        if (AItem && !AItem->HasResult() && !AItem->FOnCalculationStack && AItem->FIteration == 0)
+        if (AItem && !AItem->HasResult() && !AItem->FOnCalculationStack && AItem->FIteration == 0 &&
+            !AItem->FSetAside)
             APrecedents.push_back(AItem);
     };
     AFormula->EnumReferences(

@@ -375,6 +375,9 @@ private:
     // calculated ahead met a circle (EnsureCalculated): past it, such a
     // circle is kept, so that a long circle costs no more than once.
     qint64 FSpeculationBudget = 0;
+    // The formulas set aside by the running recalculation (FSetAside).
+    std::vector<TgmSpreadSheetCustomFormula*> FSetAsideFormulas;
+    void ClearSetAside();
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
     // The ordering stacks of EnsureCalculated: a formula waiting for the
