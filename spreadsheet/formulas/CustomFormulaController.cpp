@@ -751,6 +751,12 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
                 continue;
             }
             TgmSpreadSheetCustomFormula* formula = frame.Formula;
+            if (formula != AFormula && !formula->FSetAside && FSpeculationBudget > 0 &&
+                std::any_of(FPending.begin() + qsizetype(frame.Begin), FPending.begin() + qsizetype(frame.End),
+                            [](TgmSpreadSheetCustomFormula* AItem) { return AItem->FSetAside && !AItem->HasResult(); })) {
+                formula->FSetAside = true;
+                FSetAsideFormulas.push_back(formula);
+            }
             FPending.resize(frame.Begin);
             FFrames.pop_back();
             formula->FOnCalculationStack = false;
