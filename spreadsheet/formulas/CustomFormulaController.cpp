@@ -723,7 +723,12 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     // read them (IF, an error met first), so a circle one of them meets is
     // not yet AFormula's. The results that circle gave are dropped, and those
     // formulas are calculated when they are read or have their own turn,
-    // where a true circle is met again.
+    // where a true circle is met again. Such a formula is set aside for
+    // the rest of the calculation, and so is a formula waiting to be
+    // calculated ahead that reads one: neither is calculated ahead again,
+    // only when read or in its own turn. Without that, every formula
+    // waiting on the stack walked the same circle again, and a small circle
+    // or a chain reading one cost many times its size.
     // The stacks are the controller's, kept between formulas: a nested call
     // (a reference found while evaluating) works above this one's part.
     const size_t frameBase = FFrames.size();
@@ -751,9 +756,12 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
                 continue;
             }
             TgmSpreadSheetCustomFormula* formula = frame.Formula;
-            if (formula != AFormula && !formula->FSetAside && FSpeculationBudget > 0 &&
+            const auto setAside = [](TgmSpreadSheetCustomFormula* AItem) {
+                return AItem->FSetAside && !AItem->HasResult();
+            };
+            if (!FSetAsideFormulas.empty() && formula != AFormula && !formula->FSetAside && FSpeculationBudget > 0 &&
                 std::any_of(FPending.begin() + qsizetype(frame.Begin), FPending.begin() + qsizetype(frame.End),
-                            [](TgmSpreadSheetCustomFormula* AItem) { return AItem->FSetAside && !AItem->HasResult(); })) {
+                            setAside)) {
                 formula->FSetAside = true;
                 FSetAsideFormulas.push_back(formula);
             }
