@@ -362,6 +362,7 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormula::Evaluate(bool AForceLi
     };
     try {
         if (!AForceLimit && (FIteration <= 1 || FIteration < maxIterations)) {
+            ++controller->FEvaluationCount;
             if (FKeepsDocumentValue)
                 result = controller->DocumentResult(this);
             if (!result && saved == 0 && EvaluatePlain(*controller)) {

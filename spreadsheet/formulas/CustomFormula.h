@@ -305,6 +305,10 @@ protected:
     // The formula's value is being read from its result: a read of its own
     // cell met again on the way is a circle, not a deeper call.
     bool FReadingValue : 1 = false;
+    // The formula met a circle while calculated ahead of a formula reading
+    // it, or waited to be calculated ahead reading one that did: the running
+    // recalculation calculates it only when it is read or has its own turn.
+    bool FSetAside : 1 = false;
     // How deep this formula's evaluations are nested now: the controller's
     // evaluation depth bounds it far below the type's range.
     quint16 FIteration = 0;

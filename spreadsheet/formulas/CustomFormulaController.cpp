@@ -114,6 +114,10 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
     FItems.pop_back();
     AFormula->FControllerIndex = -1;
     std::erase(FEvaluated, AFormula);
+    if (AFormula->FSetAside) {
+        AFormula->FSetAside = false;
+        std::erase(FSetAsideFormulas, AFormula);
+    }
 }
 
 void TgmSpreadSheetCustomFormulaController::Delete(TgmSpreadSheetCustomFormula* AFormula)
@@ -527,6 +531,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
             ForgetRecalculatedPaths(knownPaths);
         }
     } catch (...) {
+        ClearSetAside();
         for (TgmSpreadSheetCustomFormula* formula : FEvaluated)
             for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
                 token->ClearCachedResult();
@@ -541,6 +546,7 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
         FCircularPath = nullptr;
         throw;
     }
+    ClearSetAside();
     // A compact formula that took the full evaluation (an input that is no
     // plain number) lets its tree go again once its result is a number or
     // an error.
@@ -556,6 +562,13 @@ void TgmSpreadSheetCustomFormulaController::RunCalculation(bool AFull)
     FColumnSums.Clear();
     FLookupReads.EndPass();
     FCalculationInProcess = false;
+}
+
+void TgmSpreadSheetCustomFormulaController::ClearSetAside()
+{
+    for (TgmSpreadSheetCustomFormula* formula : FSetAsideFormulas)
+        formula->FSetAside = false;
+    FSetAsideFormulas.clear();
 }
 
 void TgmSpreadSheetCustomFormulaController::ForgetRecalculatedPaths(size_t AKnownCount)
@@ -727,7 +740,12 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
     // read them (IF, an error met first), so a circle one of them meets is
     // not yet AFormula's. The results that circle gave are dropped, and those
     // formulas are calculated when they are read or have their own turn,
-    // where a true circle is met again.
+    // where a true circle is met again. Such a formula is set aside for
+    // the rest of the calculation, and so is a formula waiting to be
+    // calculated ahead that reads one: neither is calculated ahead again,
+    // only when read or in its own turn. Without that, every formula
+    // waiting on the stack walked the same circle again, and a small circle
+    // or a chain reading one cost many times its size.
     // The stacks are the controller's, kept between formulas: a nested call
     // (a reference found while evaluating) works above this one's part.
     const size_t frameBase = FFrames.size();
@@ -749,20 +767,36 @@ TgmSpreadSheetFormulaResult* TgmSpreadSheetCustomFormulaController::EnsureCalcul
             TCalculationFrame& frame = FFrames.back();
             if (frame.Next < frame.End) {
                 TgmSpreadSheetCustomFormula* precedent = FPending[frame.Next++];
-                if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0)
+                if (!precedent->HasResult() && !precedent->FOnCalculationStack && precedent->FIteration == 0 &&
+                    !precedent->FSetAside)
                     push(precedent);
                 continue;
             }
             TgmSpreadSheetCustomFormula* formula = frame.Formula;
+            const auto setAside = [](TgmSpreadSheetCustomFormula* AItem) {
+                return AItem->FSetAside && !AItem->HasResult();
+            };
+            if (!FSetAsideFormulas.empty() && formula != AFormula && !formula->FSetAside && FSpeculationBudget > 0 &&
+                std::any_of(FPending.begin() + qsizetype(frame.Begin), FPending.begin() + qsizetype(frame.End),
+                            setAside)) {
+                formula->FSetAside = true;
+                FSetAsideFormulas.push_back(formula);
+            }
             FPending.resize(frame.Begin);
             FFrames.pop_back();
             formula->FOnCalculationStack = false;
-            if (!formula->HasResult()) {
+            if (!formula->HasResult() && (formula == AFormula || !formula->FSetAside)) {
                 FCircularReference = false;
                 const size_t evaluatedBefore = FEvaluated.size();
+                const int pathBefore = FCircularPath ? FCircularPath->Count() : 0;
                 formula->Evaluate(false);
-                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0)
+                if (FCircularReference && formula != AFormula && FSpeculationBudget > 0) {
                     ForgetSpeculativeResults(evaluatedBefore);
+                    // The reads of a result thrown away are no steps of the
+                    // path being traced.
+                    if (FCircularPath)
+                        FCircularPath->Truncate(pathBefore);
+                }
                 circular = circular || FCircularReference;
             }
         }
@@ -794,6 +828,10 @@ void TgmSpreadSheetCustomFormulaController::ForgetSpeculativeResults(size_t AFir
         formula->ClearResult();
         for (TgmSpreadSheetFormulaToken* token = formula->FTokens; token; token = token->Next())
             token->ClearCachedResult();
+        if (!formula->FSetAside) {
+            formula->FSetAside = true;
+            FSetAsideFormulas.push_back(formula);
+        }
     }
     FCircularReference = false;
 }
@@ -803,7 +841,8 @@ void TgmSpreadSheetCustomFormulaController::CollectPendingPrecedents(
 {
     TgmSpreadSheetCustomView* ownView = AFormula->View();
     auto consider = [&APrecedents](TgmSpreadSheetCustomFormula* AItem) {
-        if (AItem && !AItem->HasResult() && !AItem->FOnCalculationStack && AItem->FIteration == 0)
+        if (AItem && !AItem->HasResult() && !AItem->FOnCalculationStack && AItem->FIteration == 0 &&
+            !AItem->FSetAside)
             APrecedents.push_back(AItem);
     };
     AFormula->EnumReferences(

@@ -117,6 +117,9 @@ public:
     // calculation: 1 without iteration.
     virtual int IterationLimit() const { return 1; }
     bool NeedsCalculation() const { return FFullCalculationNeeded || FVolatilePending || !FDirtyFormulas.empty(); }
+    // Formulas evaluated since the controller was made, plain arithmetic
+    // aside: the work of the calculations, for measuring it.
+    qint64 EvaluationCount() const { return FEvaluationCount; }
     // A formula of a document that this engine cannot calculate (see
     // UncalculableTokens.h) shows the value the document kept for it (AValue,
     // or the error when AErrorCode is not ecNone) instead of #NAME? or #REF!,
@@ -371,10 +374,14 @@ private:
     // Nested evaluations reached through references the ordering could not
     // see (iteration, run-time references); capped to keep the stack small.
     int FEvaluationDepth = 0;
+    qint64 FEvaluationCount = 0;
     // Evaluations a calculation may still throw away when a formula
     // calculated ahead met a circle (EnsureCalculated): past it, such a
     // circle is kept, so that a long circle costs no more than once.
     qint64 FSpeculationBudget = 0;
+    // The formulas set aside by the running recalculation (FSetAside).
+    std::vector<TgmSpreadSheetCustomFormula*> FSetAsideFormulas;
+    void ClearSetAside();
     TgmSpreadSheetCustomView* FCachedView = nullptr;
     IgmSpreadSheetViewData* FCachedViewData = nullptr;
     // The ordering stacks of EnsureCalculated: a formula waiting for the

@@ -30,6 +30,12 @@ public:
     void Add(int ARow, int AColumn, const IgmSpreadSheetViewCaption* ASheet);
     // Removes the last step when it is exactly this cell; the root stays.
     void Remove(int ARow, int AColumn, const IgmSpreadSheetViewCaption* ASheet);
+    // Drops the steps after the first ACount (the root stays).
+    void Truncate(int ACount)
+    {
+        if (ACount >= 1 && size_t(ACount) < FSteps.size())
+            FSteps.resize(size_t(ACount));
+    }
 
     int Count() const { return int(FSteps.size()); }
     const TStep& Step(int AIndex) const;
