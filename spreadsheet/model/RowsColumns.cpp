@@ -884,8 +884,19 @@ void TgmSpreadSheetTableRows::CheckBestFit()
 namespace {
 
 std::atomic<int> ReadAheadThreadsSet{0};
+thread_local int OwnThreadOnlyDepth = 0;
 
 } // namespace
+
+TgmSpreadSheetTableRows::TOwnThreadOnly::TOwnThreadOnly()
+{
+    ++OwnThreadOnlyDepth;
+}
+
+TgmSpreadSheetTableRows::TOwnThreadOnly::~TOwnThreadOnly()
+{
+    --OwnThreadOnlyDepth;
+}
 
 void TgmSpreadSheetTableRows::SetReadAheadThreads(int ACount)
 {
@@ -894,6 +905,8 @@ void TgmSpreadSheetTableRows::SetReadAheadThreads(int ACount)
 
 int TgmSpreadSheetTableRows::ReadAheadThreads()
 {
+    if (OwnThreadOnlyDepth > 0)
+        return 1;
     const int count = ReadAheadThreadsSet;
     // The cores the process may use, not the machine's.
     return count > 0 ? count : std::max(QThread::idealThreadCount(), 1);

@@ -309,6 +309,18 @@ public:
     // process may use.
     static void SetReadAheadThreads(int ACount);
     static int ReadAheadThreads();
+    // While one lives, the passes this thread runs read ahead on no other
+    // thread: for a pass made while the other cores are busy (a sheet
+    // finished while the next ones are read), where threads of its own
+    // would only take their time from that work.
+    class TOwnThreadOnly
+    {
+    public:
+        TOwnThreadOnly();
+        ~TOwnThreadOnly();
+        TOwnThreadOnly(const TOwnThreadOnly&) = delete;
+        TOwnThreadOnly& operator=(const TOwnThreadOnly&) = delete;
+    };
     // Calls ARead(AFrom, ATo, APart) for 0..ACount - 1 cut into AParts parts
     // (fewer when threads cannot start), on as many threads, the calling one
     // among them, and returns when all are done. ARead must only read.

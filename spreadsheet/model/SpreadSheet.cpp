@@ -358,10 +358,16 @@ void TgmCustomSpreadSheet::ClearAll()
     FHistory->Clear();
 }
 
+bool TgmCustomSpreadSheet::IsCompleteOnRead(const TgmSpreadSheetCustomView* ASheet) const
+{
+    return std::find(FSheetsCompleteOnRead.begin(), FSheetsCompleteOnRead.end(), ASheet) != FSheetsCompleteOnRead.end();
+}
+
 void TgmCustomSpreadSheet::PackSheets()
 {
     for (int i = 0; i < FSheets.Count(); ++i)
-        FSheets.Items(i)->Pack();
+        if (!IsCompleteOnRead(FSheets.Items(i)))
+            FSheets.Items(i)->Pack();
 }
 
 void TgmCustomSpreadSheet::AfterLoad()
@@ -378,8 +384,13 @@ void TgmCustomSpreadSheet::AfterLoad()
         } catch (const EgmSpreadSheetCircularReferencesError&) {
         }
     }
-    for (int i = 0; i < FSheets.Count(); ++i)
-        FSheets.Items(i)->RecalculateBestFit();
+    for (int i = 0; i < FSheets.Count(); ++i) {
+        TgmSpreadSheetCustomView* sheet = FSheets.Items(i);
+        if (IsCompleteOnRead(sheet))
+            sheet->CheckBestFit();
+        else
+            sheet->RecalculateBestFit();
+    }
 }
 
 void TgmCustomSpreadSheet::CommitEditing()

@@ -354,6 +354,12 @@ private:
     void CheckSheetsChanges();
     void UpdateBiDiMode();
     int IndexOf(const TgmSpreadSheetCustomView* sheet) const;
+    // A load's reader is done with the sheet while it reads the next ones:
+    // packs and fits it now (ADocumentSettings: the document's settings,
+    // held aside while the reader's are in use).
+    void CompleteSheetOnRead(TgmSpreadSheetCustomView& ASheet,
+                             std::unique_ptr<TgmSpreadSheetFormatSettings>& ADocumentSettings);
+    bool IsCompleteOnRead(const TgmSpreadSheetCustomView* ASheet) const;
 
     // The options come first: the format settings read them while they are built.
     std::unique_ptr<TgmSpreadSheetOptionsBehavior> FOptionsBehavior;
@@ -392,6 +398,10 @@ private:
     TgmSpreadSheetViewList FSheets;
     TgmSpreadSheetStates FState;
     std::vector<TgmSpreadSheetCustomView*> FVisibleSheets;
+    // The sheets the load in progress packed and fitted as soon as they were
+    // read: its end packs and fits the others, and of these only the rows
+    // changed since.
+    std::vector<TgmSpreadSheetCustomView*> FSheetsCompleteOnRead;
     bool FIsDestroying = false;
     // ClearAll is deleting every sheet.
     bool FClearingAll = false;

@@ -75,6 +75,8 @@ bool TryParseInt64(QByteArrayView AText, qint64& AValue)
 // constructor (the class is defined with the other steps of the rows).
 bool TakeHeadAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead, const QByteArray& AName, QByteArray& AHead,
                    qsizetype& ABegin, qsizetype& AEnd, qint64& ASize, bool& AStreamed);
+// TgmSpreadSheetXLSXReaderRowsAhead::PartsLeft, for Execute.
+bool PartsLeftAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead);
 
 } // namespace
 
@@ -157,6 +159,8 @@ int TgmSpreadSheetXLSXReaderWorksheetParser::ParseColumnIndex(QByteArrayView ATe
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
 {
+    const int formulas = FOwner.Formulas().Count();
+    const size_t hyperlinks = FOwner.Hyperlinks().size();
     ReadCells();
     ReadPrinting();
     ReadViewProperties();
@@ -167,6 +171,12 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::Execute()
     ReadProtection();
     RecordUnkeptContent();
     Progress(FPartSize);
+    // A sheet without formulas and hyperlinks is complete now: both are
+    // placed after the last sheet. While later sheets are read ahead this
+    // thread mostly waits for their rows, so the load may finish it then.
+    if (FOwner.OnSheetComplete && FRowsAhead && FOwner.Formulas().Count() == formulas &&
+        FOwner.Hyperlinks().size() == hyperlinks && PartsLeftAhead(*FRowsAhead))
+        FOwner.OnSheetComplete(FView);
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::Progress(qint64 AOffset)
@@ -1276,6 +1286,8 @@ public:
     void FinishPart(const TRowsBlock& ALast, QByteArray& ARest);
     // Stops reading ahead: the parts not taken yet are read without it.
     void Abandon() { Stop(); }
+    // Whether parts not taken yet are still being read ahead.
+    bool PartsLeft();
 
 private:
     struct TPart
@@ -1583,6 +1595,12 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::TakeHead(const QByteArray& AName, QByteA
     return true;
 }
 
+bool TgmSpreadSheetXLSXReaderRowsAhead::PartsLeft()
+{
+    std::lock_guard lock(FMutex);
+    return !FStopped && FTakenParts < FParts.size();
+}
+
 void TgmSpreadSheetXLSXReaderRowsAhead::Recycle()
 {
     FFree.push_back(std::move(FPieces.front()));
@@ -1646,6 +1664,11 @@ bool TakeHeadAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead, const QByteArray& 
                    qsizetype& ABegin, qsizetype& AEnd, qint64& ASize, bool& AStreamed)
 {
     return AAhead.TakeHead(AName, AHead, ABegin, AEnd, ASize, AStreamed);
+}
+
+bool PartsLeftAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead)
+{
+    return AAhead.PartsLeft();
 }
 
 } // namespace

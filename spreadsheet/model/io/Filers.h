@@ -25,6 +25,7 @@ class TgmSpreadSheetBrushHandle;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetCellStyles;
 class TgmSpreadSheetCustomFiler;
+class TgmSpreadSheetCustomView;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetFormatHandle;
 class TgmSpreadSheetFormattedSharedString;
@@ -136,6 +137,12 @@ public:
     using TgmSpreadSheetCustomFiler::TgmSpreadSheetCustomFiler;
 
     virtual void ReadData() = 0;
+
+    // Called by a reader that reads the next sheets on other threads while
+    // this one files a sheet's cells, once a sheet is complete and nothing
+    // the reader does after the sheets changes it: the load finishes that
+    // sheet (packs it, fits its rows) while the others are read.
+    std::function<void(TgmSpreadSheetCustomView*)> OnSheetComplete;
 
     // Interning helpers: each answers the instance kept by the table.
     TgmSpreadSheetBordersHandle* AddBorders(std::unique_ptr<TgmSpreadSheetBordersHandle> ABorders);

@@ -20,6 +20,7 @@
 #include "spreadsheet/model/FormulaController.h"
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/RowsColumns.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -143,6 +144,8 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     // keep the half-read workbook it is about to replace (at the cost of
     // writing all of it).
     const bool restoring = FState.Contains(sssReading);
+    FSheetsCompleteOnRead.clear();
+    TuiScopeExit forgetComplete([this] { FSheetsCompleteOnRead.clear(); });
 
     BeginUpdate(lsimImmediate);
     std::optional<TuiBusyCursor> busy(std::in_place);
@@ -178,6 +181,9 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 {
                     std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);
                     reader->OnProgress = AProgress;
+                    reader->OnSheetComplete = [this, &formatSettings](TgmSpreadSheetCustomView* ASheet) {
+                        CompleteSheetOnRead(*ASheet, formatSettings);
+                    };
                     reader->ReadData();
                     FFilerWarnings += reader->Warnings();
                 }
@@ -225,6 +231,26 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         SetModified(false);
     });
     EndUpdate();
+}
+
+void TgmCustomSpreadSheet::CompleteSheetOnRead(TgmSpreadSheetCustomView& ASheet,
+                                               std::unique_ptr<TgmSpreadSheetFormatSettings>& ADocumentSettings)
+{
+    // As the end of the load would: packed first, so that the cells it
+    // drops are not measured, then fitted under the document's own
+    // settings, which what a cell shows follows, not the reader's. The
+    // other cores are reading the next sheets meanwhile: the passes keep
+    // to this thread.
+    TgmSpreadSheetTableRows::TOwnThreadOnly ownThread;
+    ASheet.Pack();
+    if (ADocumentSettings)
+        std::swap(FFormatSettings, ADocumentSettings);
+    TuiScopeExit readerSettings([this, &ADocumentSettings] {
+        if (ADocumentSettings)
+            std::swap(FFormatSettings, ADocumentSettings);
+    });
+    ASheet.RecalculateBestFit();
+    FSheetsCompleteOnRead.push_back(&ASheet);
 }
 
 void TgmCustomSpreadSheet::InternalSaveToStream(QIODevice& AStream, const TgmSpreadSheetCustomFormat* AFormat,

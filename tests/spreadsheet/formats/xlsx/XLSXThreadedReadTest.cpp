@@ -19,6 +19,7 @@
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/storage/CellPool.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
+#include "support/GlobalFormatSettingsGuard.h"
 #include "support/Mutator.h"
 #include "support/ZipPackage.h"
 
@@ -869,4 +870,192 @@ TEST(XLSXThreadedRead, ALaterSheetThatFailsFailsTheLoadAsOnOneThread)
         {QStringLiteral("missing part"), replaced("xl/_rels/workbook.xml.rels", "worksheets/sheet3.xml", "worksheets/none.xml")},
         {QStringLiteral("last sheet"), replaced("xl/worksheets/sheet4.xml", "<row r=\"2999\">", "<row r=\"2999\" ht=\"tall\">")},
     });
+}
+
+namespace {
+
+// A workbook of ASheets sheets of ARows rows whose heights follow their
+// cells: wrapped texts, numbers and dates in narrow columns, big and small
+// fonts, texts of several lines, vertically justified texts, rows of a big
+// style holding empty cells of that style (the load drops them before it
+// fits the rows), heights of the file's own, hidden rows and merged cells.
+// Sheet AFormulaSheet holds formulas whose results wrap where their cached
+// values do not, sheet ALinkSheet a hyperlink; ADate1904 sets that date
+// system, which the dates shown depend on.
+QByteArray FittedRowsBook(int ASheets, int ARows, quint32 ASeed, bool ADate1904, int AFormulaSheet, int ALinkSheet)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    std::mt19937 random(ASeed);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+    };
+    QByteArray sheets, relationships = "<Relationships>";
+    for (int i = 1; i <= ASheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
+                         n + ".xml\"/>";
+    }
+    relationships += "<Relationship Id=\"rIdS\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "<Relationship Id=\"rIdT\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>";
+    parts.emplace_back("xl/workbook.xml", "<workbook " + main + ">" +
+                                              (ADate1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray()) +
+                                              "<sheets>" + sheets + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships);
+    QByteArray strings = "<sst " + main + ">";
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        strings += i % 3 == 0   ? "<si><t>s" + n + "</t></si>"
+                   : i % 3 == 1 ? "<si><t>words enough to need more than one line here " + n + "</t></si>"
+                                : "<si><t>first line&#10;second line " + n + "</t></si>";
+    }
+    parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+    // 1: wrapped; 2: a big font; 3: wrapped weekday names; 4: a small font,
+    // wrapped; 5: justified vertically; 6: wrapped numbers with separators.
+    parts.emplace_back(
+        "xl/styles.xml",
+        "<styleSheet " + main + "><numFmts count=\"1\"><numFmt numFmtId=\"165\" formatCode=\"dddd dddd dddd dddd dddd dddd\"/>"
+        "</numFmts><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><sz val=\"24\"/>"
+        "<name val=\"Calibri\"/></font><font><sz val=\"8\"/><name val=\"Calibri\"/></font></fonts><fills><fill>"
+        "<patternFill/></fill></fills><borders><border/></borders><cellXfs><xf/>"
+        "<xf applyAlignment=\"1\"><alignment wrapText=\"1\"/></xf><xf fontId=\"1\"/>"
+        "<xf numFmtId=\"165\" applyAlignment=\"1\"><alignment wrapText=\"1\"/></xf>"
+        "<xf fontId=\"2\" applyAlignment=\"1\"><alignment wrapText=\"1\"/></xf>"
+        "<xf applyAlignment=\"1\"><alignment vertical=\"justify\"/></xf>"
+        "<xf numFmtId=\"4\" applyAlignment=\"1\"><alignment wrapText=\"1\"/></xf></cellXfs></styleSheet>");
+    for (int sheet = 1; sheet <= ASheets; ++sheet) {
+        const QByteArray n = QByteArray::number(sheet);
+        QByteArray rows;
+        for (int row = 1; row <= ARows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            rows += "<row r=\"" + r + "\"";
+            if (row % 17 == 0)
+                rows += " s=\"2\" customFormat=\"1\"";
+            if (row % 23 == 0)
+                rows += " ht=\"30\" customHeight=\"1\"";
+            else if (row % 19 == 0)
+                rows += " ht=\"40\"";
+            if (row % 41 == 0)
+                rows += " hidden=\"1\"";
+            rows += ">";
+            // Most rows keep to one line of the default font.
+            const bool plain = pick(3) != 0;
+            for (int column = 0; column < 8; ++column) {
+                const QByteArray at = " r=\"" + QByteArray(1, char('A' + column)) + r + "\"";
+                if (row % 17 == 0 && column % 2 == 1) {
+                    rows += "<c" + at + " s=\"2\"/>";
+                    continue;
+                }
+                if (plain && column == 7 && row % 5 == 0) {
+                    // Alone in its row, a date shown as day names.
+                    rows += "<c" + at + " s=\"3\"><v>" + QByteArray::number(1 + pick(40000)) + "</v></c>";
+                    continue;
+                }
+                if (plain) {
+                    rows += column % 2 == 0 ? "<c" + at + "><v>" + QByteArray::number(pick(100000) / 8.0) + "</v></c>"
+                                            : "<c" + at + " t=\"s\"><v>" + QByteArray::number(pick(20) * 3) + "</v></c>";
+                    continue;
+                }
+                static const char* const styles[] = {"0", "1", "2", "4", "5"};
+                const QByteArray style = QByteArray(" s=\"") + styles[pick(5)] + "\"";
+                switch (pick(5)) {
+                case 0:
+                    rows += "<c" + at + " s=\"6\"><v>" + QByteArray::number(pick(1000000000) / 100.0, 'f', 2) + "</v></c>";
+                    break;
+                case 1:
+                    rows += "<c" + at + " s=\"3\"><v>" + QByteArray::number(1 + pick(40000)) + "</v></c>";
+                    break;
+                case 2:
+                    rows += "<c" + at + style + " t=\"s\"><v>" + QByteArray::number(pick(60)) + "</v></c>";
+                    break;
+                case 3:
+                    rows += "<c" + at + style + "><v>" + QByteArray::number(pick(100000) / 8.0) + "</v></c>";
+                    break;
+                default:
+                    rows += "<c" + at + style + " t=\"inlineStr\"><is><t>an inline text of several words " + r +
+                            "</t></is></c>";
+                    break;
+                }
+            }
+            if (sheet == AFormulaSheet && row % 10 == 0)
+                rows += "<c r=\"I" + r + "\" s=\"1\" t=\"str\"><f>REPT(\"word \",12)</f><v>x</v></c>";
+            rows += "</row>";
+        }
+        QByteArray part = "<worksheet " + main + "><sheetFormatPr defaultRowHeight=\"15\"/><cols><col min=\"1\" "
+                          "max=\"4\" width=\"8\" customWidth=\"1\"/><col min=\"5\" max=\"9\" width=\"14\" "
+                          "customWidth=\"1\"/></cols><sheetData>" + rows + "</sheetData>";
+        part += "<mergeCells count=\"1\"><mergeCell ref=\"A3:B4\"/></mergeCells>";
+        if (sheet == ALinkSheet)
+            part += "<hyperlinks><hyperlink ref=\"A5\" location=\"Sheet1!A1\" display=\"go\"/></hyperlinks>";
+        parts.emplace_back("xl/worksheets/sheet" + n + ".xml", part + "</worksheet>");
+    }
+    return gmTestZipPackage(parts);
+}
+
+// Every sheet's used area and default row height, and the height of each
+// of its rows up to two past the used area.
+QStringList RowHeightsOf(TgmSpreadSheet& ABook)
+{
+    QStringList heights;
+    for (int i = 0; i < ABook.SheetCount(); ++i) {
+        auto* sheet = dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i));
+        if (!sheet)
+            continue;
+        const TRect used = sheet->Dimensions();
+        heights += QStringLiteral("sheet %1 used %2 %3 %4 %5 default %6")
+                       .arg(i)
+                       .arg(used.Left)
+                       .arg(used.Top)
+                       .arg(used.Right)
+                       .arg(used.Bottom)
+                       .arg(sheet->Rows()->DefaultSize());
+        for (qint32 row = 0; row <= used.Bottom + 2; ++row)
+            heights += QStringLiteral("%1,%2 %3").arg(i).arg(row).arg(sheet->Rows()->GetItemSize(row));
+    }
+    return heights;
+}
+
+} // namespace
+
+TEST(XLSXThreadedRead, SheetsFinishedWhileOthersAreReadFitTheirRowsAsOnOneThread)
+{
+    // Sheets done while the next ones are still read are packed and fitted
+    // at once, the others after the last: the heights of every row, the used
+    // areas and the cells come out as on one thread, with a sheet of
+    // formulas and one of hyperlinks among them; in both date systems, and
+    // under a locale whose numbers and day names are not the file's (the
+    // rows are fitted to what the document shows, not to what the reader
+    // reads).
+    const struct
+    {
+        bool Date1904;
+        QLocale Locale;
+    } cases[] = {{false, QLocale::c()}, {true, QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Locale.name().toStdString());
+        TLocaleGuard locale(test.Locale);
+        const QByteArray package = FittedRowsBook(5, 2500, test.Date1904 ? 13 : 12, test.Date1904, 2, 4);
+        TThreadedBook single;
+        ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
+        const QStringList heights = RowHeightsOf(single);
+        // Rows of every kind were fitted: far from all heights are the
+        // default one.
+        QStringList kinds;
+        for (const QString& row : heights)
+            kinds += row.section(u' ', -1);
+        kinds.removeDuplicates();
+        EXPECT_GT(kinds.size(), 6) << kinds.join(u' ').toStdString();
+        for (int threads : {2, 5}) {
+            SCOPED_TRACE(threads);
+            TThreadedBook several;
+            ASSERT_EQ(LoadWithThreads(several, package, threads), QString());
+            EXPECT_EQ(FirstDifferences(RowHeightsOf(several), heights), "");
+            EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+        }
+    }
 }
