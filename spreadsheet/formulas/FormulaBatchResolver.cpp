@@ -24,6 +24,7 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -236,7 +237,7 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
         if (info.Master >= 0 && FFirstRepeating == FCount)
             FFirstRepeating = i;
     }
-    if (FBulk && !FParser.R1C1Reference() && KeyTexts)
+    if (FBulk && !FParser.R1C1Reference() && KeyTexts && !TakeRecordKeys())
         KeyRecords();
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
@@ -292,7 +293,7 @@ QStringView TextOf(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QString& ABuffe
 // Writes the stretch's own key numbers into AKeyOf (-1 for none). It reads
 // the records and their cells, and writes nothing else that another thread
 // reads: the texts are the same cells' on every thread.
-void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretch, std::vector<int>& AKeyOf)
+void KeyStretch(const TgmSpreadSheetFormulaAsTextInfo* ARecords, TKeyStretch& AStretch, int* AKeyOf)
 {
     try {
         // Names resolve in their sheet: keys hold within one sheet.
@@ -302,7 +303,8 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
         QString key, text;
         std::vector<int> ends;
         for (int i = AStretch.Begin; i < AStretch.End; ++i) {
-            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+            const TgmSpreadSheetFormulaAsTextInfo& info = ARecords[i];
+            AKeyOf[i] = -1;
             if (!MayHaveKey(info) ||
                 !gmSpreadSheetFormulaTextKey(TextOf(info, text), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
                                              ends))
@@ -317,13 +319,60 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
                 it = lastKeys->insert(key, int(AStretch.Keys.size()));
                 AStretch.Keys.push_back({view, key, 0});
             }
-            AKeyOf[size_t(i)] = *it;
+            AKeyOf[i] = *it;
             ++AStretch.Keys[size_t(*it)].Count;
         }
     } catch (...) {
         AStretch.Error = std::current_exception();
     }
 }
+
+// The stretches, keyed apart, agree on one number per key, in the order
+// the keys first appear in the list, as one thread numbers them: AKeyOf
+// takes the agreed numbers, and the result is each key's count. Raises
+// what a stretch raised.
+std::vector<int> MergeStretches(const std::vector<TKeyStretch>& AStretches, int* AKeyOf)
+{
+    for (const TKeyStretch& stretch : AStretches)
+        if (stretch.Error)
+            std::rethrow_exception(stretch.Error);
+    std::vector<int> counts;
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+    std::vector<int> numbers;
+    bool first = true;
+    for (const TKeyStretch& stretch : AStretches) {
+        if (stretch.Begin >= stretch.End)
+            continue;
+        if (first) {
+            // The first stretch's numbers stand: no key appears before it.
+            first = false;
+            for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+                counts.push_back(stretch.Keys[k].Count);
+                if (AStretches.size() > 1)
+                    sheets[stretch.Keys[k].View].insert(stretch.Keys[k].Text, int(k));
+            }
+            continue;
+        }
+        numbers.resize(stretch.Keys.size());
+        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
+            auto it = sheetKeys.find(stretch.Keys[k].Text);
+            if (it == sheetKeys.end()) {
+                it = sheetKeys.insert(stretch.Keys[k].Text, int(counts.size()));
+                counts.push_back(0);
+            }
+            counts[size_t(*it)] += stretch.Keys[k].Count;
+            numbers[k] = *it;
+        }
+        for (int i = stretch.Begin; i < stretch.End; ++i)
+            if (int& key = AKeyOf[i]; key >= 0)
+                key = numbers[size_t(key)];
+    }
+    return counts;
+}
+
+// Fewer records than this are keyed by the batch itself.
+constexpr int MinimumStretchesWhileAdded = 2;
 
 } // namespace
 
@@ -337,18 +386,48 @@ void TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(bool AValue)
     KeyTexts = AValue;
 }
 
+bool TgmSpreadSheetFormulaBatchResolver::TakeRecordKeys()
+{
+    TgmSpreadSheetFormulaRecordKeys keys = FList.TakeRecordKeys();
+    if (!keys.KeyOf || keys.Records != FCount)
+        return false;
+    AdoptKeys(std::move(keys));
+    return true;
+}
+
 void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
 {
-    FKeyOf.assign(size_t(FCount), -1);
+    AdoptKeys(gmSpreadSheetKeyFormulaRecords(FList, FList.Threads()));
+}
+
+void TgmSpreadSheetFormulaBatchResolver::AdoptKeys(TgmSpreadSheetFormulaRecordKeys AKeys)
+{
+    FKeyOf = std::move(AKeys.KeyOf);
+    FKeys.resize(AKeys.Counts.size());
+    for (size_t k = 0; k < AKeys.Counts.size(); ++k)
+        FKeys[k].Remaining = AKeys.Counts[k];
+}
+
+TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSheetFormulaAsTextInfoList& AList,
+                                                               int AThreads)
+{
+    TgmSpreadSheetFormulaRecordKeys keys;
+    const int count = AList.Count();
+    keys.Records = count;
+    // Written by the stretches, each its own records.
+    keys.KeyOf.reset(new int[size_t(std::max(count, 1))]);
+    if (count == 0)
+        return keys;
     // Keying reads every text: a large document's are keyed in stretches on
-    // several threads, which then agree on one number per key, in the order
-    // the keys first appear in the list, as one thread numbers them.
-    const int threads = std::clamp(FCount / MinimumKeyStretch, 1, FList.Threads());
+    // several threads.
+    const int threads = std::clamp(count / MinimumKeyStretch, 1, std::max(AThreads, 1));
     std::vector<TKeyStretch> stretches(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        stretches[size_t(t)].Begin = int(qint64(FCount) * t / threads);
-        stretches[size_t(t)].End = int(qint64(FCount) * (t + 1) / threads);
+        stretches[size_t(t)].Begin = int(qint64(count) * t / threads);
+        stretches[size_t(t)].End = int(qint64(count) * (t + 1) / threads);
     }
+    const TgmSpreadSheetFormulaAsTextInfo* records = AList.Records();
+    int* keyOf = keys.KeyOf.get();
     std::vector<std::thread> workers;
     {
         TuiScopeExit join([&workers] {
@@ -358,45 +437,131 @@ void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
         size_t started = 1;
         for (; started < stretches.size(); ++started) {
             try {
-                workers.emplace_back(KeyStretch, std::ref(FList), std::ref(stretches[started]), std::ref(FKeyOf));
+                workers.emplace_back(KeyStretch, records, std::ref(stretches[started]), keyOf);
             } catch (const std::system_error&) {
                 break; // the stretches left are keyed here
             }
         }
-        KeyStretch(FList, stretches[0], FKeyOf);
+        KeyStretch(records, stretches[0], keyOf);
         for (size_t t = started; t < stretches.size(); ++t)
-            KeyStretch(FList, stretches[t], FKeyOf);
+            KeyStretch(records, stretches[t], keyOf);
     }
-    for (const TKeyStretch& stretch : stretches)
-        if (stretch.Error)
-            std::rethrow_exception(stretch.Error);
-    // The first stretch's numbers stand: no key appears before it.
-    FKeys.resize(stretches[0].Keys.size());
-    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
-        FKeys[k].Remaining = stretches[0].Keys[k].Count;
-    if (stretches.size() == 1)
-        return;
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
-    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
-        sheets[stretches[0].Keys[k].View].insert(stretches[0].Keys[k].Text, int(k));
-    std::vector<int> numbers;
-    for (size_t t = 1; t < stretches.size(); ++t) {
-        const TKeyStretch& stretch = stretches[t];
-        numbers.resize(stretch.Keys.size());
-        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
-            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
-            auto it = sheetKeys.find(stretch.Keys[k].Text);
-            if (it == sheetKeys.end()) {
-                it = sheetKeys.insert(stretch.Keys[k].Text, int(FKeys.size()));
-                FKeys.emplace_back();
+    keys.Counts = MergeStretches(stretches, keyOf);
+    return keys;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TgmSpreadSheetFormulaRecordKeyer::TState
+{
+    TgmSpreadSheetFormulaAsTextInfoList& List;
+    const TgmSpreadSheetFormulaAsTextInfo* Records;
+    const int Room;
+    const int Stretch;
+    std::unique_ptr<int[]> KeyOf;
+    // A stretch per Stretch records of the room, each keyed by the thread
+    // that took its number from Next.
+    std::vector<TKeyStretch> Stretches;
+    std::atomic<int> Next{0};
+    // The records added so far; INT_MAX once every one is, Final of them.
+    std::atomic<int> Told{0};
+    int Final = 0;
+
+    // Takes the stretches in turn, each once its records are in.
+    void Work()
+    {
+        for (;;) {
+            const int number = Next.fetch_add(1);
+            const qint64 begin = qint64(number) * Stretch;
+            if (begin >= Room)
+                return;
+            int end = int(std::min<qint64>(begin + Stretch, Room));
+            int told = Told.load(std::memory_order_acquire);
+            while (told < end) {
+                Told.wait(told, std::memory_order_acquire);
+                told = Told.load(std::memory_order_acquire);
             }
-            FKeys[size_t(*it)].Remaining += stretch.Keys[k].Count;
-            numbers[k] = *it;
+            if (told == INT_MAX)
+                end = std::min(end, Final);
+            if (begin >= end)
+                continue;
+            TKeyStretch& stretch = Stretches[size_t(number)];
+            stretch.Begin = int(begin);
+            stretch.End = end;
+            KeyStretch(Records, stretch, KeyOf.get());
         }
-        for (int i = stretch.Begin; i < stretch.End; ++i)
-            if (int& key = FKeyOf[size_t(i)]; key >= 0)
-                key = numbers[size_t(key)];
     }
+};
+
+TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadSheetFormulaAsTextInfoList& AList)
+{
+    const int stretch = MinimumKeyStretch;
+    const int room = AList.Room();
+    if (!KeyTexts || !AList.DocumentLoad() || AList.Threads() < 2 || AList.Count() != 0 ||
+        room / stretch < MinimumStretchesWhileAdded)
+        return;
+    FState.reset(new TState{AList, AList.Records(), room, stretch, nullptr, {}, {}, {}, 0});
+    FState->KeyOf.reset(new int[size_t(room)]);
+    FState->Stretches.resize(size_t((qint64(room) + stretch - 1) / stretch));
+    // The calling thread adds the records and keys what is left at the end.
+    for (int t = 1; t < AList.Threads(); ++t) {
+        try {
+            FThreads.emplace_back([state = FState.get()] { state->Work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    FNextTell = stretch;
+}
+
+TgmSpreadSheetFormulaRecordKeyer::~TgmSpreadSheetFormulaRecordKeyer()
+{
+    if (!FState)
+        return;
+    // Ended early (a failed read): no more records come.
+    Release(0);
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Tell(int ACount)
+{
+    FState->Told.store(ACount, std::memory_order_release);
+    FState->Told.notify_all();
+    FNextTell = (ACount / FState->Stretch + 1) * FState->Stretch;
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Release(int ACount)
+{
+    FState->Final = ACount;
+    FState->Told.store(INT_MAX, std::memory_order_release);
+    FState->Told.notify_all();
+    if (ACount > 0)
+        FState->Work();
+    for (std::thread& thread : FThreads)
+        thread.join();
+    FThreads.clear();
+    FNextTell = INT_MAX;
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Finish()
+{
+    if (!FState)
+        return;
+    const int count = FState->List.Count();
+    // Past the room the records moved: the batch keys them itself.
+    const bool inPlace = count <= FState->Room && FState->List.Records() == FState->Records;
+    Release(inPlace ? count : 0);
+    std::unique_ptr<TState> state = std::move(FState);
+    if (!inPlace || count == 0)
+        return;
+    TgmSpreadSheetFormulaRecordKeys keys;
+    try {
+        keys.Counts = MergeStretches(state->Stretches, state->KeyOf.get());
+    } catch (...) {
+        return; // the batch keys the records again and meets the same
+    }
+    keys.KeyOf = std::move(state->KeyOf);
+    keys.Records = count;
+    state->List.SetRecordKeys(std::move(keys));
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
@@ -405,7 +570,7 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
-        const int keyIndex = FKeyOf.empty() ? -1 : FKeyOf[size_t(i)];
+        const int keyIndex = FKeyOf ? FKeyOf[size_t(i)] : -1;
         std::unique_ptr<TgmSpreadSheetFormula> formula =
             keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
         if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared) {

@@ -22,20 +22,21 @@
 // no source text (a string per formula adds up in a large sheet).
 
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
 
 #include <QString>
+#include <climits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetWorkbookFormulaController;
-class TgmSpreadSheetFormulaAsTextInfoList;
-struct TgmSpreadSheetFormulaAsTextInfo;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 class TgmSpreadSheetFormulaBatchResolver
@@ -72,6 +73,9 @@ private:
     void ScanRecords();
     // The keys of the records (FKeys, FKeyOf), on the list's threads.
     void KeyRecords();
+    // The keys the list was handed with its records, when they cover them.
+    bool TakeRecordKeys();
+    void AdoptKeys(TgmSpreadSheetFormulaRecordKeys AKeys);
     void PlaceIndependentRecords();
     void PlaceRepeatingRecords();
     void Finish();
@@ -118,11 +122,54 @@ private:
     std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> FMasters;
 
     std::vector<TKeyEntry> FKeys;
-    // By record: its key, -1 for none; empty when no record is keyed.
-    std::vector<int> FKeyOf;
+    // By record: its key, -1 for none; nil when no record is keyed.
+    std::unique_ptr<int[]> FKeyOf;
     // Scratch of the key computation, reused for every record.
     QString FKey;
     std::vector<int> FEnds;
+};
+
+// The keys of the list's record texts, keyed on up to AThreads threads:
+// the batch's own keying.
+TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSheetFormulaAsTextInfoList& AList,
+                                                               int AThreads);
+
+// Keys a document's formula records on threads of their own while a reader
+// adds them to a list, and hands the list the keys the batch would find
+// (TgmSpreadSheetFormulaRecordKeys): a large document's keying then overlaps
+// the reader's own work, and the batch starts placing at once. The list's
+// room is made first (Reserve) and the reader adds no more than that, so the
+// records the threads read stay in place. A list that is small, has records
+// already, or reads on one thread is left to the batch.
+class TgmSpreadSheetFormulaRecordKeyer
+{
+public:
+    explicit TgmSpreadSheetFormulaRecordKeyer(TgmSpreadSheetFormulaAsTextInfoList& AList);
+    // Without Finish the keys are dropped (the read failed).
+    ~TgmSpreadSheetFormulaRecordKeyer();
+    TgmSpreadSheetFormulaRecordKeyer(const TgmSpreadSheetFormulaRecordKeyer&) = delete;
+    TgmSpreadSheetFormulaRecordKeyer& operator=(const TgmSpreadSheetFormulaRecordKeyer&) = delete;
+
+    // The list's records before ACount are complete; called as they are
+    // added, it costs a comparison in most calls.
+    void Added(int ACount)
+    {
+        if (ACount >= FNextTell)
+            Tell(ACount);
+    }
+    // Every record is in: keys the ones left here, waits for the threads
+    // and hands the list the keys.
+    void Finish();
+
+private:
+    struct TState;
+    void Tell(int ACount);
+    // Ends the threads once the first ACount records are keyed.
+    void Release(int ACount);
+
+    std::unique_ptr<TState> FState;
+    std::vector<std::thread> FThreads;
+    int FNextTell = INT_MAX;
 };
 
 // A formula of a document that does not parse keeps its text and holds, as

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
@@ -452,6 +453,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
+    // Every record read makes one of the list's at most: the list's room
+    // holds them in place while other threads key their texts.
+    TgmSpreadSheetFormulaRecordKeyer keyer(list);
     // What the dependents need of their masters, by master record: a
     // master may follow them, and the records go as they are read.
     struct TMaster
@@ -484,6 +488,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
                 list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
                              info.IsArray ? ArrayArea(info, ReferenceOf(i)) : none, false, info.IsArray,
                              info.Text());
+                keyer.Added(list.Count());
                 // The texts were kept in the order of the records.
                 while (textBlockEnds.size() < FTextBlocks.size() &&
                        !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text()))
@@ -514,7 +519,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             list.AddDependent(dependent.Cell, master->second.ListIndex);
         else
             list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
+        keyer.Added(list.Count());
     }
+    keyer.Finish();
     // Without dependents no record reads another's text: each text goes
     // once its record is placed.
     if (dependents.empty() && !FKeepRecords) {

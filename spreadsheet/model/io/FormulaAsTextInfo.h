@@ -15,8 +15,10 @@
 #include <QPoint>
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TgmCustomSpreadSheet;
@@ -53,6 +55,17 @@ struct TgmSpreadSheetFormulaAsTextInfo
 
     bool HasFormula() const { return !Formula.isEmpty() || !FormulaUtf8.isEmpty(); }
     QString FormulaText() const { return FormulaUtf8.isEmpty() ? Formula : QString::fromUtf8(FormulaUtf8); }
+};
+
+// The keys of a list's record texts, worked out while a reader added the
+// records (the formula engine's own keys, FormulaTextKey.h), for the records
+// before Records: by record, its key's number (-1 for none), and by key, its
+// count of records.
+struct TgmSpreadSheetFormulaRecordKeys
+{
+    std::unique_ptr<int[]> KeyOf;
+    int Records = 0;
+    std::vector<int> Counts;
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -123,7 +136,16 @@ public:
     // reader that keeps their texts may let those go.
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
 
+    // Keys handed over with the records; the formula engine takes them
+    // when they cover every record, and keys the records itself otherwise.
+    void SetRecordKeys(TgmSpreadSheetFormulaRecordKeys AKeys) { FRecordKeys = std::move(AKeys); }
+    TgmSpreadSheetFormulaRecordKeys TakeRecordKeys() { return std::exchange(FRecordKeys, {}); }
+
     int Count() const { return int(FItems.size()); }
+    // The records made room for by Reserve: they stay in place while the
+    // list holds no more, so another thread may read those added.
+    int Room() const { return int(std::min<size_t>(FItems.capacity(), INT_MAX)); }
+    const TgmSpreadSheetFormulaAsTextInfo* Records() const { return FItems.data(); }
     // Room for ACount records. A large document's records fill fresh
     // memory whose pages the system clears as they are first written: with
     // threads to spare (Threads), another thread has them made ahead of the
@@ -135,6 +157,7 @@ public:
         StopMakingPages();
         FItems.clear();
         FFormulaResults.clear();
+        FRecordKeys = {};
         FForgotten = FReleasedBytes = 0;
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
@@ -156,6 +179,7 @@ private:
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
+    TgmSpreadSheetFormulaRecordKeys FRecordKeys;
     int FThreads = 1;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;
