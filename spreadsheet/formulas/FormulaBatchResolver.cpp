@@ -388,24 +388,34 @@ void TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(bool AValue)
 
 bool TgmSpreadSheetFormulaBatchResolver::TakeRecordKeys()
 {
-    TgmSpreadSheetFormulaRecordKeys keys = FList.TakeRecordKeys();
-    if (!keys.KeyOf || keys.Records != FCount)
+    IgmSpreadSheetFormulaRecordKeys* keys = FList.RecordKeys();
+    if (!keys || keys->Records() != FCount || !keys->KeyOf())
         return false;
-    AdoptKeys(std::move(keys));
+    FHandedKeys = keys;
+    FKeyOf = keys->KeyOf();
+    FKeysThrough = 0;
     return true;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::PullKeys(int AIndex)
+{
+    FNewCounts.clear();
+    FKeysThrough = FHandedKeys->KeysThrough(AIndex, FNewCounts);
+    for (const auto& [key, count] : FNewCounts) {
+        if (size_t(key) >= FKeys.size())
+            FKeys.resize(size_t(key) + 1);
+        FKeys[size_t(key)].Remaining += count;
+    }
 }
 
 void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
 {
-    AdoptKeys(gmSpreadSheetKeyFormulaRecords(FList, FList.Threads()));
-}
-
-void TgmSpreadSheetFormulaBatchResolver::AdoptKeys(TgmSpreadSheetFormulaRecordKeys AKeys)
-{
-    FKeyOf = std::move(AKeys.KeyOf);
-    FKeys.resize(AKeys.Counts.size());
-    for (size_t k = 0; k < AKeys.Counts.size(); ++k)
-        FKeys[k].Remaining = AKeys.Counts[k];
+    TgmSpreadSheetFormulaRecordKeys keys = gmSpreadSheetKeyFormulaRecords(FList, FList.Threads());
+    FOwnKeyOf = std::move(keys.KeyOf);
+    FKeyOf = FOwnKeyOf.get();
+    FKeys.resize(keys.Counts.size());
+    for (size_t k = 0; k < keys.Counts.size(); ++k)
+        FKeys[k].Remaining = keys.Counts[k];
 }
 
 TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSheetFormulaAsTextInfoList& AList,
@@ -454,42 +464,94 @@ TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSh
 
 struct TgmSpreadSheetFormulaRecordKeyer::TState
 {
+    TState(TgmSpreadSheetFormulaAsTextInfoList& AList, int ARoom, int AStretch)
+        : List(AList), Records(AList.Records()), Room(ARoom), Stretch(AStretch),
+          StretchCount(size_t((qint64(ARoom) + AStretch - 1) / AStretch)), KeyOf(new int[size_t(ARoom)]),
+          Stretches(StretchCount), Done(new std::atomic<bool>[StretchCount])
+    {
+        for (size_t i = 0; i < StretchCount; ++i)
+            Done[i].store(false, std::memory_order_relaxed);
+    }
+
     TgmSpreadSheetFormulaAsTextInfoList& List;
     const TgmSpreadSheetFormulaAsTextInfo* Records;
     const int Room;
     const int Stretch;
+    const size_t StretchCount;
     std::unique_ptr<int[]> KeyOf;
     // A stretch per Stretch records of the room, each keyed by the thread
-    // that took its number from Next.
+    // that took its number from Next, which then marks it Done.
     std::vector<TKeyStretch> Stretches;
+    std::unique_ptr<std::atomic<bool>[]> Done;
     std::atomic<int> Next{0};
     // The records added so far; INT_MAX once every one is, Final of them.
     std::atomic<int> Told{0};
-    int Final = 0;
+    std::atomic<int> Final{0};
 
-    // Takes the stretches in turn, each once its records are in.
-    void Work()
+    // The stretch's records once they are in; false when there are none.
+    bool Bounds(int ANumber, int& ABegin, int& AEnd)
     {
-        for (;;) {
-            const int number = Next.fetch_add(1);
-            const qint64 begin = qint64(number) * Stretch;
-            if (begin >= Room)
-                return;
-            int end = int(std::min<qint64>(begin + Stretch, Room));
-            int told = Told.load(std::memory_order_acquire);
-            while (told < end) {
-                Told.wait(told, std::memory_order_acquire);
-                told = Told.load(std::memory_order_acquire);
-            }
-            if (told == INT_MAX)
-                end = std::min(end, Final);
-            if (begin >= end)
-                continue;
-            TKeyStretch& stretch = Stretches[size_t(number)];
-            stretch.Begin = int(begin);
+        const qint64 begin = qint64(ANumber) * Stretch;
+        if (begin >= Room)
+            return false;
+        int end = int(std::min<qint64>(begin + Stretch, Room));
+        int told = Told.load(std::memory_order_acquire);
+        while (told < end) {
+            Told.wait(told, std::memory_order_acquire);
+            told = Told.load(std::memory_order_acquire);
+        }
+        if (told == INT_MAX)
+            end = std::min(end, Final.load());
+        ABegin = int(begin);
+        AEnd = end;
+        return begin < end;
+    }
+    // Keys the next stretch no thread took; false when none is left.
+    bool KeyNext()
+    {
+        const int number = Next.fetch_add(1);
+        if (size_t(number) >= StretchCount)
+            return false;
+        TKeyStretch& stretch = Stretches[size_t(number)];
+        int begin = 0, end = 0;
+        if (Bounds(number, begin, end)) {
+            stretch.Begin = begin;
             stretch.End = end;
             KeyStretch(Records, stretch, KeyOf.get());
         }
+        Done[size_t(number)].store(true, std::memory_order_release);
+        Done[size_t(number)].notify_all();
+        return true;
+    }
+
+    // The numbering agreed so far (see MergeStretches): the stretches
+    // before Merged have their keys' numbers in KeyOf.
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> Sheets;
+    int KeyCount = 0;
+    size_t Merged = 0;
+    std::vector<int> Numbers;
+    void Merge(size_t ANumber, std::vector<std::pair<int, int>>& ACounts)
+    {
+        // Keyed here when no thread is at it yet.
+        while (!Done[ANumber].load(std::memory_order_acquire) && KeyNext()) {
+        }
+        Done[ANumber].wait(false, std::memory_order_acquire);
+        TKeyStretch& stretch = Stretches[ANumber];
+        if (stretch.Error)
+            std::rethrow_exception(stretch.Error);
+        Numbers.resize(stretch.Keys.size());
+        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+            QHash<QString, int>& sheetKeys = Sheets[stretch.Keys[k].View];
+            auto it = sheetKeys.find(stretch.Keys[k].Text);
+            if (it == sheetKeys.end())
+                it = sheetKeys.insert(stretch.Keys[k].Text, KeyCount++);
+            Numbers[k] = *it;
+            ACounts.emplace_back(*it, stretch.Keys[k].Count);
+        }
+        for (int i = stretch.Begin; i < stretch.End; ++i)
+            if (int& key = KeyOf[i]; key >= 0)
+                key = Numbers[size_t(key)];
+        stretch.Keys = {};
     }
 };
 
@@ -500,13 +562,15 @@ TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadShee
     if (!KeyTexts || !AList.DocumentLoad() || AList.Threads() < 2 || AList.Count() != 0 ||
         room / stretch < MinimumStretchesWhileAdded)
         return;
-    FState.reset(new TState{AList, AList.Records(), room, stretch, nullptr, {}, {}, {}, 0});
-    FState->KeyOf.reset(new int[size_t(room)]);
-    FState->Stretches.resize(size_t((qint64(room) + stretch - 1) / stretch));
-    // The calling thread adds the records and keys what is left at the end.
+    FState = std::make_unique<TState>(AList, room, stretch);
+    // The calling thread adds the records; it keys the stretches no thread
+    // took once it places them.
     for (int t = 1; t < AList.Threads(); ++t) {
         try {
-            FThreads.emplace_back([state = FState.get()] { state->Work(); });
+            FThreads.emplace_back([state = FState.get()] {
+                while (state->KeyNext()) {
+                }
+            });
         } catch (const std::system_error&) {
             break;
         }
@@ -516,10 +580,7 @@ TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadShee
 
 TgmSpreadSheetFormulaRecordKeyer::~TgmSpreadSheetFormulaRecordKeyer()
 {
-    if (!FState)
-        return;
-    // Ended early (a failed read): no more records come.
-    Release(0);
+    Stop();
 }
 
 void TgmSpreadSheetFormulaRecordKeyer::Tell(int ACount)
@@ -529,39 +590,63 @@ void TgmSpreadSheetFormulaRecordKeyer::Tell(int ACount)
     FNextTell = (ACount / FState->Stretch + 1) * FState->Stretch;
 }
 
-void TgmSpreadSheetFormulaRecordKeyer::Release(int ACount)
+void TgmSpreadSheetFormulaRecordKeyer::Close()
 {
-    FState->Final = ACount;
+    if (!FState || FState->Told.load() == INT_MAX)
+        return;
+    const int count = FState->List.Count();
+    // Past the room the records moved: the batch keys them itself.
+    const bool inPlace = count <= FState->Room && FState->List.Records() == FState->Records;
+    FState->Final = inPlace ? count : 0;
     FState->Told.store(INT_MAX, std::memory_order_release);
     FState->Told.notify_all();
-    if (ACount > 0)
-        FState->Work();
+    FNextTell = INT_MAX;
+    if (inPlace && count > 0)
+        FState->List.SetRecordKeys(this);
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Stop()
+{
+    if (!FState)
+        return;
+    if (FState->Told.load() != INT_MAX) {
+        // Ended early (a failed read): no more records come.
+        FState->Final = 0;
+        FState->Told.store(INT_MAX, std::memory_order_release);
+        FState->Told.notify_all();
+    }
+    if (FState->List.RecordKeys() == this)
+        FState->List.SetRecordKeys(nullptr);
+    // No stretch is asked for any more: the threads take the rest as empty.
+    FState->Final = 0;
     for (std::thread& thread : FThreads)
         thread.join();
     FThreads.clear();
     FNextTell = INT_MAX;
 }
 
-void TgmSpreadSheetFormulaRecordKeyer::Finish()
+int TgmSpreadSheetFormulaRecordKeyer::Records() const
 {
-    if (!FState)
-        return;
-    const int count = FState->List.Count();
-    // Past the room the records moved: the batch keys them itself.
-    const bool inPlace = count <= FState->Room && FState->List.Records() == FState->Records;
-    Release(inPlace ? count : 0);
-    std::unique_ptr<TState> state = std::move(FState);
-    if (!inPlace || count == 0)
-        return;
-    TgmSpreadSheetFormulaRecordKeys keys;
-    try {
-        keys.Counts = MergeStretches(state->Stretches, state->KeyOf.get());
-    } catch (...) {
-        return; // the batch keys the records again and meets the same
-    }
-    keys.KeyOf = std::move(state->KeyOf);
-    keys.Records = count;
-    state->List.SetRecordKeys(std::move(keys));
+    return FState ? FState->Final.load() : 0;
+}
+
+const int* TgmSpreadSheetFormulaRecordKeyer::KeyOf() const
+{
+    return FState ? FState->KeyOf.get() : nullptr;
+}
+
+int TgmSpreadSheetFormulaRecordKeyer::KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts)
+{
+    TState& state = *FState;
+    const size_t number = size_t(AIndex / state.Stretch);
+    // A stretch ahead of the record: a key's count then covers the records
+    // that follow the placing closely, so that its first parse stays
+    // for them.
+    const int final = state.Final;
+    const size_t last = std::min(number + 1, size_t((qint64(final) - 1) / state.Stretch));
+    for (; state.Merged <= last; ++state.Merged)
+        state.Merge(state.Merged, ACounts);
+    return int(std::min<qint64>(qint64(last + 1) * state.Stretch, final));
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
@@ -570,6 +655,8 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
+        if (i >= FKeysThrough)
+            PullKeys(i);
         const int keyIndex = FKeyOf ? FKeyOf[size_t(i)] : -1;
         std::unique_ptr<TgmSpreadSheetFormula> formula =
             keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);

@@ -521,7 +521,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
         keyer.Added(list.Count());
     }
-    keyer.Finish();
+    keyer.Close();
     // Without dependents no record reads another's text: each text goes
     // once its record is placed.
     if (dependents.empty() && !FKeepRecords) {
@@ -542,7 +542,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     }
     // The list's records read the texts kept here: they go once it is
     // resolved.
-    TuiScopeExit dropTexts([this] {
+    TuiScopeExit dropTexts([this, &keyer] {
+        keyer.Stop();
         if (!FKeepRecords)
             DropTexts();
     });

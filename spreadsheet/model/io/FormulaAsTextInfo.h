@@ -57,15 +57,26 @@ struct TgmSpreadSheetFormulaAsTextInfo
     QString FormulaText() const { return FormulaUtf8.isEmpty() ? Formula : QString::fromUtf8(FormulaUtf8); }
 };
 
-// The keys of a list's record texts, worked out while a reader added the
-// records (the formula engine's own keys, FormulaTextKey.h), for the records
-// before Records: by record, its key's number (-1 for none), and by key, its
-// count of records.
-struct TgmSpreadSheetFormulaRecordKeys
+// The keys of a list's record texts (the formula engine's, FormulaTextKey.h)
+// worked out on other threads while a reader adds the records and while
+// they are placed.
+class IgmSpreadSheetFormulaRecordKeys
 {
-    std::unique_ptr<int[]> KeyOf;
-    int Records = 0;
-    std::vector<int> Counts;
+public:
+    // The records keyed: the list's count when the keys were handed over.
+    virtual int Records() const = 0;
+    // By record, its key's number (-1 for none): final for the records
+    // before what KeysThrough returned last.
+    virtual const int* KeyOf() const = 0;
+    // Makes the keys final for record AIndex on, in stretches in the order
+    // of the records, and returns the record before which they are (past
+    // AIndex); ACounts takes each key's count of records among those that
+    // became final. The keys are numbered in the order they first appear.
+    // Waits for the stretches other threads key; raises what keying raised.
+    virtual int KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts) = 0;
+
+protected:
+    ~IgmSpreadSheetFormulaRecordKeys() = default;
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -136,10 +147,11 @@ public:
     // reader that keeps their texts may let those go.
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
 
-    // Keys handed over with the records; the formula engine takes them
-    // when they cover every record, and keys the records itself otherwise.
-    void SetRecordKeys(TgmSpreadSheetFormulaRecordKeys AKeys) { FRecordKeys = std::move(AKeys); }
-    TgmSpreadSheetFormulaRecordKeys TakeRecordKeys() { return std::exchange(FRecordKeys, {}); }
+    // Keys handed over with the records, which the handing side keeps
+    // until the list is resolved; the formula engine takes them when they
+    // cover every record, and keys the records itself otherwise.
+    void SetRecordKeys(IgmSpreadSheetFormulaRecordKeys* AKeys) { FRecordKeys = AKeys; }
+    IgmSpreadSheetFormulaRecordKeys* RecordKeys() const { return FRecordKeys; }
 
     int Count() const { return int(FItems.size()); }
     // The records made room for by Reserve: they stay in place while the
@@ -157,7 +169,7 @@ public:
         StopMakingPages();
         FItems.clear();
         FFormulaResults.clear();
-        FRecordKeys = {};
+        FRecordKeys = nullptr;
         FForgotten = FReleasedBytes = 0;
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
@@ -179,7 +191,7 @@ private:
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
-    TgmSpreadSheetFormulaRecordKeys FRecordKeys;
+    IgmSpreadSheetFormulaRecordKeys* FRecordKeys = nullptr;
     int FThreads = 1;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;

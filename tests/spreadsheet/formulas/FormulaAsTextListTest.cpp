@@ -351,18 +351,33 @@ TEST(FormulaRecordKeyer, KeysRecordsWhileTheyAreAddedAsTheBatchKeysThem)
                         }
                         keyer.Added(list.Count());
                     }
-            keyer.Finish();
-            const TgmSpreadSheetFormulaRecordKeys keys = list.TakeRecordKeys();
+            keyer.Close();
+            IgmSpreadSheetFormulaRecordKeys* keys = list.RecordKeys();
+            ASSERT_EQ(keys, &keyer);
+            ASSERT_EQ(keys->Records(), list.Count());
+            // Asked for as a batch does, a stretch at a time.
+            std::vector<int> counts;
+            std::vector<std::pair<int, int>> newCounts;
+            for (int through = 0; through < list.Count();) {
+                newCounts.clear();
+                const int next = keys->KeysThrough(through, newCounts);
+                ASSERT_GT(next, through);
+                through = next;
+                for (const auto& [key, count] : newCounts) {
+                    counts.resize(std::max(counts.size(), size_t(key) + 1));
+                    counts[size_t(key)] += count;
+                }
+            }
             const TgmSpreadSheetFormulaRecordKeys expected = gmSpreadSheetKeyFormulaRecords(list, 1);
-            ASSERT_TRUE(keys.KeyOf);
-            ASSERT_EQ(keys.Records, list.Count());
-            EXPECT_EQ(keys.Counts, expected.Counts);
+            EXPECT_EQ(counts, expected.Counts);
             int wrong = 0;
             for (int i = 0; i < list.Count(); ++i)
-                wrong += keys.KeyOf[size_t(i)] != expected.KeyOf[size_t(i)];
+                wrong += keys->KeyOf()[i] != expected.KeyOf[size_t(i)];
             EXPECT_EQ(wrong, 0);
             // Runs of a shape cross the stretches: most records share a key.
-            EXPECT_LT(keys.Counts.size(), size_t(list.Count()) / 10);
+            EXPECT_LT(counts.size(), size_t(list.Count()) / 10);
+            keyer.Stop();
+            EXPECT_EQ(list.RecordKeys(), nullptr);
         }
     TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(0);
 }
@@ -385,7 +400,7 @@ TEST(FormulaRecordKeyer, KeysNothingForARecordListLeftUnfinished)
             keyer.Added(list.Count());
         }
     }
-    EXPECT_FALSE(list.TakeRecordKeys().KeyOf);
+    EXPECT_EQ(list.RecordKeys(), nullptr);
     TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(0);
 }
 
