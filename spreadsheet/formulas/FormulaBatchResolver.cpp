@@ -26,6 +26,7 @@
 #include <atomic>
 #include <climits>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -801,13 +802,17 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
     bool hasKept = false;
     if (FUseKept && AFormula->ErrorIndex() == 0) {
-        const TuiVariant stored = FList.HasFormulaResults() ? FList.FormulaResult(AIndex) : TuiVariant();
-        hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
-                                         : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+        // A reader's records store no value: the cell holds the kept one.
+        if (!FList.HasFormulaResults()) {
+            hasKept = CellKeptValue(ACell, kept, keptError);
+        } else {
+            const TuiVariant stored = FList.FormulaResult(AIndex);
+            hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
+                                             : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+        }
     }
     if (AFormula->ErrorIndex() != 0)
         gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
-    const TRect area = gmSpreadSheetValidateArea(info.Reference);
     QSize size(0, 0);
     if (info.IsArray)
         size = ArrayFormulaSizeOf(info.Reference);
@@ -815,16 +820,19 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     // the reader put in it.
     const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
                               !AFormula->Program() && gmSpreadSheetHasUncalculableToken(AFormula->Tokens());
-    TuiVariant documentValue;
+    // Few formulas have one: most cells make no value for it.
+    std::optional<TuiVariant> documentValue;
     TgmSpreadSheetFormulaErrorCode documentError = ecNone;
-    const bool keepsDocumentValue =
-        uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
+    if (uncalculable &&
+        !gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue.emplace(), documentError))
+        documentValue.reset();
+    const bool keepsDocumentValue = documentValue.has_value();
     std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
     if (hasKept && !uncalculable && info.IsArray)
         keptArray = KeptArrayOfCells(ACell, size, kept, keptError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
     if (placed && keepsDocumentValue) {
-        FController.KeepDocumentValue(placed, documentValue, documentError);
+        FController.KeepDocumentValue(placed, *documentValue, documentError);
     } else if (placed && keptArray) {
         auto result = std::make_unique<TgmSpreadSheetFormulaResult>(placed);
         result->AddTemporary(std::move(keptArray));
@@ -833,7 +841,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
         placed->SetStartingValue(kept, keptError);
     }
     if (info.IsShared && placed)
-        FillSharedArea(*placed, ACell, area);
+        FillSharedArea(*placed, ACell, gmSpreadSheetValidateArea(info.Reference));
 }
 
 void TgmSpreadSheetFormulaBatchResolver::FillSharedArea(TgmSpreadSheetFormula& APlaced,
