@@ -439,6 +439,44 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
     return area;
 }
 
+namespace {
+
+// The cells of formula records, found by walking a row's cells on from the
+// one found last: a sheet's records come in the order of its rows and
+// columns, so a walk takes a step where a search takes several.
+class TFormulaCellCursor
+{
+public:
+    TgmSpreadSheetCell* Find(const TgmSpreadSheetTableView& ASheet, int ARow, int AColumn)
+    {
+        if (&ASheet != FSheet || ARow != FRow || AColumn <= FColumn) {
+            FSheet = &ASheet;
+            FRow = ARow;
+            FCells = ASheet.Rows()->FindRowCells(ARow);
+            FPosition = FCells ? FCells->PositionAtOrAfter(AColumn) : 0;
+        }
+        FColumn = AColumn;
+        if (!FCells)
+            return nullptr;
+        const qint32 count = FCells->ItemCount();
+        while (FPosition < count && FCells->ItemAt(FPosition)->Index() < AColumn)
+            ++FPosition;
+        if (FPosition == count)
+            return nullptr;
+        TgmSpreadSheetCell* cell = FCells->ItemAt(FPosition);
+        return cell->Index() == AColumn ? cell : nullptr;
+    }
+
+private:
+    const TgmSpreadSheetTableView* FSheet = nullptr;
+    int FRow = -1;
+    int FColumn = -1;
+    const TgmSpreadSheetTableRowCells* FCells = nullptr;
+    qint32 FPosition = 0;
+};
+
+} // namespace
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
     // Every record and text is in.
@@ -478,9 +516,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     // before it.
     std::vector<int> textBlockEnds;
     const TRect none(-1, -1, -1, -1);
+    TFormulaCellCursor cells;
     for (size_t i = 0; i < FCount; ++i) {
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
+        TgmSpreadSheetCell* cell = info.Sheet ? cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
         if (cell && info.IsShared) {
             dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
         } else if (!info.IsShared) {
