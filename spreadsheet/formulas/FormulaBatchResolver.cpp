@@ -675,6 +675,10 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         if (i < FFirstRepeating && ((i + 1) % ForgetStretch == 0 || i + 1 == FFirstRepeating))
             FList.ForgetRecordsBefore(i + 1);
     }
+    // The records left are forgotten below, texts and all: no thread may
+    // still be keying them.
+    while (FKeysThrough < FCount)
+        PullKeys(FKeysThrough);
     FList.ForgetRecordsBefore(FFirstRepeating);
 }
 
