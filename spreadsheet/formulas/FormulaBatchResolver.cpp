@@ -564,9 +564,11 @@ TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadShee
         room / stretch < MinimumStretchesWhileAdded)
         return;
     FState = std::make_unique<TState>(AList, room, stretch);
-    // The calling thread adds the records; it keys the stretches no thread
-    // took once it places them.
-    for (int t = 1; t < AList.Threads(); ++t) {
+    // The calling thread adds the records and places them, which sets the
+    // pace: the keying leaves it a core (and one for the thread making the
+    // formulas' memory ahead), and it keys only a stretch no thread took.
+    const int helpers = std::max(AList.Threads() - 2, 1);
+    for (int t = 0; t < helpers; ++t) {
         try {
             FThreads.emplace_back([state = FState.get()] {
                 while (state->KeyNext()) {
