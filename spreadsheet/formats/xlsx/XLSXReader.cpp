@@ -536,8 +536,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
                 masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
         }
-        // The records read go back to the system as the model's are made.
-        if (!FKeepRecords)
+        // The records read go back to the system as the model's are made,
+        // a block at a time: blocks end where chunks do.
+        if (!FKeepRecords && (i + 1) % ChunkSize == 0)
             ReleaseRecordsBefore(i + 1);
     }
     for (const TDependent& dependent : dependents) {
