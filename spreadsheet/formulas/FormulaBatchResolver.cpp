@@ -24,7 +24,9 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -236,7 +238,7 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
         if (info.Master >= 0 && FFirstRepeating == FCount)
             FFirstRepeating = i;
     }
-    if (FBulk && !FParser.R1C1Reference() && KeyTexts)
+    if (FBulk && !FParser.R1C1Reference() && KeyTexts && !TakeRecordKeys())
         KeyRecords();
     if (FList.CellValuesKept())
         FUseKept = (allKept && !FList.FullCalculationRequested()) || !FAutomatic;
@@ -292,7 +294,7 @@ QStringView TextOf(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QString& ABuffe
 // Writes the stretch's own key numbers into AKeyOf (-1 for none). It reads
 // the records and their cells, and writes nothing else that another thread
 // reads: the texts are the same cells' on every thread.
-void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretch, std::vector<int>& AKeyOf)
+void KeyStretch(const TgmSpreadSheetFormulaAsTextInfo* ARecords, TKeyStretch& AStretch, int* AKeyOf)
 {
     try {
         // Names resolve in their sheet: keys hold within one sheet.
@@ -302,7 +304,8 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
         QString key, text;
         std::vector<int> ends;
         for (int i = AStretch.Begin; i < AStretch.End; ++i) {
-            const TgmSpreadSheetFormulaAsTextInfo& info = AList.Items(i);
+            const TgmSpreadSheetFormulaAsTextInfo& info = ARecords[i];
+            AKeyOf[i] = -1;
             if (!MayHaveKey(info) ||
                 !gmSpreadSheetFormulaTextKey(TextOf(info, text), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
                                              ends))
@@ -317,13 +320,60 @@ void KeyStretch(TgmSpreadSheetFormulaAsTextInfoList& AList, TKeyStretch& AStretc
                 it = lastKeys->insert(key, int(AStretch.Keys.size()));
                 AStretch.Keys.push_back({view, key, 0});
             }
-            AKeyOf[size_t(i)] = *it;
+            AKeyOf[i] = *it;
             ++AStretch.Keys[size_t(*it)].Count;
         }
     } catch (...) {
         AStretch.Error = std::current_exception();
     }
 }
+
+// The stretches, keyed apart, agree on one number per key, in the order
+// the keys first appear in the list, as one thread numbers them: AKeyOf
+// takes the agreed numbers, and the result is each key's count. Raises
+// what a stretch raised.
+std::vector<int> MergeStretches(const std::vector<TKeyStretch>& AStretches, int* AKeyOf)
+{
+    for (const TKeyStretch& stretch : AStretches)
+        if (stretch.Error)
+            std::rethrow_exception(stretch.Error);
+    std::vector<int> counts;
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+    std::vector<int> numbers;
+    bool first = true;
+    for (const TKeyStretch& stretch : AStretches) {
+        if (stretch.Begin >= stretch.End)
+            continue;
+        if (first) {
+            // The first stretch's numbers stand: no key appears before it.
+            first = false;
+            for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+                counts.push_back(stretch.Keys[k].Count);
+                if (AStretches.size() > 1)
+                    sheets[stretch.Keys[k].View].insert(stretch.Keys[k].Text, int(k));
+            }
+            continue;
+        }
+        numbers.resize(stretch.Keys.size());
+        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
+            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
+            auto it = sheetKeys.find(stretch.Keys[k].Text);
+            if (it == sheetKeys.end()) {
+                it = sheetKeys.insert(stretch.Keys[k].Text, int(counts.size()));
+                counts.push_back(0);
+            }
+            counts[size_t(*it)] += stretch.Keys[k].Count;
+            numbers[k] = *it;
+        }
+        for (int i = stretch.Begin; i < stretch.End; ++i)
+            if (int& key = AKeyOf[i]; key >= 0)
+                key = numbers[size_t(key)];
+    }
+    return counts;
+}
+
+// Fewer records than this are keyed by the batch itself.
+constexpr int MinimumStretchesWhileAdded = 2;
 
 } // namespace
 
@@ -337,18 +387,58 @@ void TgmSpreadSheetFormulaBatchResolver::SetKeyTexts(bool AValue)
     KeyTexts = AValue;
 }
 
+bool TgmSpreadSheetFormulaBatchResolver::TakeRecordKeys()
+{
+    IgmSpreadSheetFormulaRecordKeys* keys = FList.RecordKeys();
+    if (!keys || keys->Records() != FCount || !keys->KeyOf())
+        return false;
+    FHandedKeys = keys;
+    FKeyOf = keys->KeyOf();
+    FKeysThrough = 0;
+    return true;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::PullKeys(int AIndex)
+{
+    FNewCounts.clear();
+    FKeysThrough = FHandedKeys->KeysThrough(AIndex, FNewCounts);
+    for (const auto& [key, count] : FNewCounts) {
+        if (size_t(key) >= FKeys.size())
+            FKeys.resize(size_t(key) + 1);
+        FKeys[size_t(key)].Remaining += count;
+    }
+}
+
 void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
 {
-    FKeyOf.assign(size_t(FCount), -1);
+    TgmSpreadSheetFormulaRecordKeys keys = gmSpreadSheetKeyFormulaRecords(FList, FList.Threads());
+    FOwnKeyOf = std::move(keys.KeyOf);
+    FKeyOf = FOwnKeyOf.get();
+    FKeys.resize(keys.Counts.size());
+    for (size_t k = 0; k < keys.Counts.size(); ++k)
+        FKeys[k].Remaining = keys.Counts[k];
+}
+
+TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSheetFormulaAsTextInfoList& AList,
+                                                               int AThreads)
+{
+    TgmSpreadSheetFormulaRecordKeys keys;
+    const int count = AList.Count();
+    keys.Records = count;
+    // Written by the stretches, each its own records.
+    keys.KeyOf.reset(new int[size_t(std::max(count, 1))]);
+    if (count == 0)
+        return keys;
     // Keying reads every text: a large document's are keyed in stretches on
-    // several threads, which then agree on one number per key, in the order
-    // the keys first appear in the list, as one thread numbers them.
-    const int threads = std::clamp(FCount / MinimumKeyStretch, 1, FList.Threads());
+    // several threads.
+    const int threads = std::clamp(count / MinimumKeyStretch, 1, std::max(AThreads, 1));
     std::vector<TKeyStretch> stretches(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        stretches[size_t(t)].Begin = int(qint64(FCount) * t / threads);
-        stretches[size_t(t)].End = int(qint64(FCount) * (t + 1) / threads);
+        stretches[size_t(t)].Begin = int(qint64(count) * t / threads);
+        stretches[size_t(t)].End = int(qint64(count) * (t + 1) / threads);
     }
+    const TgmSpreadSheetFormulaAsTextInfo* records = AList.Records();
+    int* keyOf = keys.KeyOf.get();
     std::vector<std::thread> workers;
     {
         TuiScopeExit join([&workers] {
@@ -358,45 +448,208 @@ void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
         size_t started = 1;
         for (; started < stretches.size(); ++started) {
             try {
-                workers.emplace_back(KeyStretch, std::ref(FList), std::ref(stretches[started]), std::ref(FKeyOf));
+                workers.emplace_back(KeyStretch, records, std::ref(stretches[started]), keyOf);
             } catch (const std::system_error&) {
                 break; // the stretches left are keyed here
             }
         }
-        KeyStretch(FList, stretches[0], FKeyOf);
+        KeyStretch(records, stretches[0], keyOf);
         for (size_t t = started; t < stretches.size(); ++t)
-            KeyStretch(FList, stretches[t], FKeyOf);
+            KeyStretch(records, stretches[t], keyOf);
     }
-    for (const TKeyStretch& stretch : stretches)
+    keys.Counts = MergeStretches(stretches, keyOf);
+    return keys;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TgmSpreadSheetFormulaRecordKeyer::TState
+{
+    TState(TgmSpreadSheetFormulaAsTextInfoList& AList, int ARoom, int AStretch)
+        : List(AList), Records(AList.Records()), Room(ARoom), Stretch(AStretch),
+          StretchCount(size_t((qint64(ARoom) + AStretch - 1) / AStretch)), KeyOf(new int[size_t(ARoom)]),
+          Stretches(StretchCount), Done(new std::atomic<bool>[StretchCount])
+    {
+        for (size_t i = 0; i < StretchCount; ++i)
+            Done[i].store(false, std::memory_order_relaxed);
+    }
+
+    TgmSpreadSheetFormulaAsTextInfoList& List;
+    const TgmSpreadSheetFormulaAsTextInfo* Records;
+    const int Room;
+    const int Stretch;
+    const size_t StretchCount;
+    std::unique_ptr<int[]> KeyOf;
+    // A stretch per Stretch records of the room, each keyed by the thread
+    // that took its number from Next, which then marks it Done.
+    std::vector<TKeyStretch> Stretches;
+    std::unique_ptr<std::atomic<bool>[]> Done;
+    std::atomic<int> Next{0};
+    // The records added so far; INT_MAX once every one is, Final of them.
+    std::atomic<int> Told{0};
+    std::atomic<int> Final{0};
+
+    // The stretch's records once they are in; false when there are none.
+    bool Bounds(int ANumber, int& ABegin, int& AEnd)
+    {
+        const qint64 begin = qint64(ANumber) * Stretch;
+        if (begin >= Room)
+            return false;
+        int end = int(std::min<qint64>(begin + Stretch, Room));
+        int told = Told.load(std::memory_order_acquire);
+        while (told < end) {
+            Told.wait(told, std::memory_order_acquire);
+            told = Told.load(std::memory_order_acquire);
+        }
+        if (told == INT_MAX)
+            end = std::min(end, Final.load());
+        ABegin = int(begin);
+        AEnd = end;
+        return begin < end;
+    }
+    // Keys the next stretch no thread took; false when none is left.
+    bool KeyNext()
+    {
+        const int number = Next.fetch_add(1);
+        if (size_t(number) >= StretchCount)
+            return false;
+        TKeyStretch& stretch = Stretches[size_t(number)];
+        int begin = 0, end = 0;
+        if (Bounds(number, begin, end)) {
+            stretch.Begin = begin;
+            stretch.End = end;
+            KeyStretch(Records, stretch, KeyOf.get());
+        }
+        Done[size_t(number)].store(true, std::memory_order_release);
+        Done[size_t(number)].notify_all();
+        return true;
+    }
+
+    // The numbering agreed so far (see MergeStretches): the stretches
+    // before Merged have their keys' numbers in KeyOf.
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> Sheets;
+    int KeyCount = 0;
+    size_t Merged = 0;
+    std::vector<int> Numbers;
+    void Merge(size_t ANumber, std::vector<std::pair<int, int>>& ACounts)
+    {
+        // Keyed here when no thread is at it yet.
+        while (!Done[ANumber].load(std::memory_order_acquire) && KeyNext()) {
+        }
+        Done[ANumber].wait(false, std::memory_order_acquire);
+        TKeyStretch& stretch = Stretches[ANumber];
         if (stretch.Error)
             std::rethrow_exception(stretch.Error);
-    // The first stretch's numbers stand: no key appears before it.
-    FKeys.resize(stretches[0].Keys.size());
-    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
-        FKeys[k].Remaining = stretches[0].Keys[k].Count;
-    if (stretches.size() == 1)
-        return;
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
-    for (size_t k = 0; k < stretches[0].Keys.size(); ++k)
-        sheets[stretches[0].Keys[k].View].insert(stretches[0].Keys[k].Text, int(k));
-    std::vector<int> numbers;
-    for (size_t t = 1; t < stretches.size(); ++t) {
-        const TKeyStretch& stretch = stretches[t];
-        numbers.resize(stretch.Keys.size());
+        Numbers.resize(stretch.Keys.size());
         for (size_t k = 0; k < stretch.Keys.size(); ++k) {
-            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
+            QHash<QString, int>& sheetKeys = Sheets[stretch.Keys[k].View];
             auto it = sheetKeys.find(stretch.Keys[k].Text);
-            if (it == sheetKeys.end()) {
-                it = sheetKeys.insert(stretch.Keys[k].Text, int(FKeys.size()));
-                FKeys.emplace_back();
-            }
-            FKeys[size_t(*it)].Remaining += stretch.Keys[k].Count;
-            numbers[k] = *it;
+            if (it == sheetKeys.end())
+                it = sheetKeys.insert(stretch.Keys[k].Text, KeyCount++);
+            Numbers[k] = *it;
+            ACounts.emplace_back(*it, stretch.Keys[k].Count);
         }
         for (int i = stretch.Begin; i < stretch.End; ++i)
-            if (int& key = FKeyOf[size_t(i)]; key >= 0)
-                key = numbers[size_t(key)];
+            if (int& key = KeyOf[i]; key >= 0)
+                key = Numbers[size_t(key)];
+        stretch.Keys = {};
     }
+};
+
+TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadSheetFormulaAsTextInfoList& AList)
+{
+    const int stretch = MinimumKeyStretch;
+    const int room = AList.Room();
+    if (!KeyTexts || !AList.DocumentLoad() || AList.Threads() < 2 || AList.Count() != 0 ||
+        room / stretch < MinimumStretchesWhileAdded)
+        return;
+    FState = std::make_unique<TState>(AList, room, stretch);
+    // The calling thread adds the records and places them, which sets the
+    // pace: the keying leaves it a core (and one for the thread making the
+    // formulas' memory ahead), and it keys only a stretch no thread took.
+    const int helpers = std::max(AList.Threads() - 2, 1);
+    for (int t = 0; t < helpers; ++t) {
+        try {
+            FThreads.emplace_back([state = FState.get()] {
+                while (state->KeyNext()) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    FNextTell = stretch;
+}
+
+TgmSpreadSheetFormulaRecordKeyer::~TgmSpreadSheetFormulaRecordKeyer()
+{
+    Stop();
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Tell(int ACount)
+{
+    FState->Told.store(ACount, std::memory_order_release);
+    FState->Told.notify_all();
+    FNextTell = (ACount / FState->Stretch + 1) * FState->Stretch;
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Close()
+{
+    if (!FState || FState->Told.load() == INT_MAX)
+        return;
+    const int count = FState->List.Count();
+    // Past the room the records moved: the batch keys them itself.
+    const bool inPlace = count <= FState->Room && FState->List.Records() == FState->Records;
+    FState->Final = inPlace ? count : 0;
+    FState->Told.store(INT_MAX, std::memory_order_release);
+    FState->Told.notify_all();
+    FNextTell = INT_MAX;
+    if (inPlace && count > 0)
+        FState->List.SetRecordKeys(this);
+}
+
+void TgmSpreadSheetFormulaRecordKeyer::Stop()
+{
+    if (!FState)
+        return;
+    if (FState->Told.load() != INT_MAX) {
+        // Ended early (a failed read): no more records come.
+        FState->Final = 0;
+        FState->Told.store(INT_MAX, std::memory_order_release);
+        FState->Told.notify_all();
+    }
+    if (FState->List.RecordKeys() == this)
+        FState->List.SetRecordKeys(nullptr);
+    // No stretch is asked for any more: the threads take the rest as empty.
+    FState->Final = 0;
+    for (std::thread& thread : FThreads)
+        thread.join();
+    FThreads.clear();
+    FNextTell = INT_MAX;
+}
+
+int TgmSpreadSheetFormulaRecordKeyer::Records() const
+{
+    return FState ? FState->Final.load() : 0;
+}
+
+const int* TgmSpreadSheetFormulaRecordKeyer::KeyOf() const
+{
+    return FState ? FState->KeyOf.get() : nullptr;
+}
+
+int TgmSpreadSheetFormulaRecordKeyer::KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts)
+{
+    TState& state = *FState;
+    const size_t number = size_t(AIndex / state.Stretch);
+    // A stretch ahead of the record: a key's count then covers the records
+    // that follow the placing closely, so that its first parse stays
+    // for them.
+    const int final = state.Final;
+    const size_t last = std::min(number + 1, size_t((qint64(final) - 1) / state.Stretch));
+    for (; state.Merged <= last; ++state.Merged)
+        state.Merge(state.Merged, ACounts);
+    return int(std::min<qint64>(qint64(last + 1) * state.Stretch, final));
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
@@ -405,7 +658,9 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
-        const int keyIndex = FKeyOf.empty() ? -1 : FKeyOf[size_t(i)];
+        if (i >= FKeysThrough)
+            PullKeys(i);
+        const int keyIndex = FKeyOf ? FKeyOf[size_t(i)] : -1;
         std::unique_ptr<TgmSpreadSheetFormula> formula =
             keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
         if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared) {
@@ -422,6 +677,10 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         if (i < FFirstRepeating && ((i + 1) % ForgetStretch == 0 || i + 1 == FFirstRepeating))
             FList.ForgetRecordsBefore(i + 1);
     }
+    // The records left are forgotten below, texts and all: no thread may
+    // still be keying them.
+    while (FKeysThrough < FCount)
+        PullKeys(FKeysThrough);
     FList.ForgetRecordsBefore(FFirstRepeating);
 }
 
@@ -549,13 +808,17 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
     bool hasKept = false;
     if (FUseKept && AFormula->ErrorIndex() == 0) {
-        const TuiVariant stored = FList.HasFormulaResults() ? FList.FormulaResult(AIndex) : TuiVariant();
-        hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
-                                         : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+        // A reader's records store no value: the cell holds the kept one.
+        if (!FList.HasFormulaResults()) {
+            hasKept = CellKeptValue(ACell, kept, keptError);
+        } else {
+            const TuiVariant stored = FList.FormulaResult(AIndex);
+            hasKept = stored.IsEmptyOrNull() ? CellKeptValue(ACell, kept, keptError)
+                                             : gmSpreadSheetDocumentValue(stored, ACell, kept, keptError);
+        }
     }
     if (AFormula->ErrorIndex() != 0)
         gmSpreadSheetKeepDocumentValue(*AFormula, FList.FormulaResult(AIndex), ACell);
-    const TRect area = gmSpreadSheetValidateArea(info.Reference);
     QSize size(0, 0);
     if (info.IsArray)
         size = ArrayFormulaSizeOf(info.Reference);
@@ -563,16 +826,19 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     // the reader put in it.
     const bool uncalculable = AFormula->ErrorIndex() == 0 && (!info.IsArray || size == QSize(1, 1)) &&
                               !AFormula->Program() && gmSpreadSheetHasUncalculableToken(AFormula->Tokens());
-    TuiVariant documentValue;
+    // Few formulas have one: most cells make no value for it.
+    std::optional<TuiVariant> documentValue;
     TgmSpreadSheetFormulaErrorCode documentError = ecNone;
-    const bool keepsDocumentValue =
-        uncalculable && gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue, documentError);
+    if (uncalculable &&
+        !gmSpreadSheetDocumentValue(FList.FormulaResult(AIndex), ACell, documentValue.emplace(), documentError))
+        documentValue.reset();
+    const bool keepsDocumentValue = documentValue.has_value();
     std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
     if (hasKept && !uncalculable && info.IsArray)
         keptArray = KeptArrayOfCells(ACell, size, kept, keptError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
     if (placed && keepsDocumentValue) {
-        FController.KeepDocumentValue(placed, documentValue, documentError);
+        FController.KeepDocumentValue(placed, *documentValue, documentError);
     } else if (placed && keptArray) {
         auto result = std::make_unique<TgmSpreadSheetFormulaResult>(placed);
         result->AddTemporary(std::move(keptArray));
@@ -581,7 +847,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
         placed->SetStartingValue(kept, keptError);
     }
     if (info.IsShared && placed)
-        FillSharedArea(*placed, ACell, area);
+        FillSharedArea(*placed, ACell, gmSpreadSheetValidateArea(info.Reference));
 }
 
 void TgmSpreadSheetFormulaBatchResolver::FillSharedArea(TgmSpreadSheetFormula& APlaced,

@@ -22,20 +22,22 @@
 // no source text (a string per formula adds up in a large sheet).
 
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
 #include "platform/Geometry.h"
 #include "platform/Variant.h"
 
 #include <QString>
+#include <climits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TgmSpreadSheetCell;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetWorkbookFormulaController;
-class TgmSpreadSheetFormulaAsTextInfoList;
-struct TgmSpreadSheetFormulaAsTextInfo;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
 
 class TgmSpreadSheetFormulaBatchResolver
@@ -72,6 +74,10 @@ private:
     void ScanRecords();
     // The keys of the records (FKeys, FKeyOf), on the list's threads.
     void KeyRecords();
+    // The keys the list was handed with its records, when they cover them.
+    bool TakeRecordKeys();
+    // Makes the handed keys final for record AIndex on (FKeysThrough).
+    void PullKeys(int AIndex);
     void PlaceIndependentRecords();
     void PlaceRepeatingRecords();
     void Finish();
@@ -118,11 +124,75 @@ private:
     std::unordered_map<int, std::unique_ptr<TgmSpreadSheetFormula>> FMasters;
 
     std::vector<TKeyEntry> FKeys;
-    // By record: its key, -1 for none; empty when no record is keyed.
-    std::vector<int> FKeyOf;
+    // By record: its key, -1 for none; nil when no record is keyed. The
+    // keys handed with the list's records become final as the placing
+    // reaches them: those of the records before FKeysThrough are.
+    std::unique_ptr<int[]> FOwnKeyOf;
+    const int* FKeyOf = nullptr;
+    IgmSpreadSheetFormulaRecordKeys* FHandedKeys = nullptr;
+    int FKeysThrough = INT_MAX;
+    std::vector<std::pair<int, int>> FNewCounts;
     // Scratch of the key computation, reused for every record.
     QString FKey;
     std::vector<int> FEnds;
+};
+
+// The keys of a list's record texts, for the records before Records: by
+// record, its key's number (-1 for none), and by key, its count of records.
+struct TgmSpreadSheetFormulaRecordKeys
+{
+    std::unique_ptr<int[]> KeyOf;
+    int Records = 0;
+    std::vector<int> Counts;
+};
+
+// The keys of the list's record texts, keyed on up to AThreads threads:
+// the batch's own keying.
+TgmSpreadSheetFormulaRecordKeys gmSpreadSheetKeyFormulaRecords(const TgmSpreadSheetFormulaAsTextInfoList& AList,
+                                                               int AThreads);
+
+// Keys a document's formula records on threads of their own while a reader
+// adds them to a list and while the batch places them, and hands the list
+// the keys the batch would find, stretch by stretch: a large document's
+// keying then overlaps the reader's and the batch's own work, and the batch
+// starts placing at once. The list's room is made first (Reserve) and the
+// reader adds no more than that, so the records the threads read stay in
+// place. A list that is small, has records already, or reads on one thread
+// is left to the batch. The keyer lives until the list is resolved.
+class TgmSpreadSheetFormulaRecordKeyer final : public IgmSpreadSheetFormulaRecordKeys
+{
+public:
+    explicit TgmSpreadSheetFormulaRecordKeyer(TgmSpreadSheetFormulaAsTextInfoList& AList);
+    // Stops.
+    ~TgmSpreadSheetFormulaRecordKeyer();
+    TgmSpreadSheetFormulaRecordKeyer(const TgmSpreadSheetFormulaRecordKeyer&) = delete;
+    TgmSpreadSheetFormulaRecordKeyer& operator=(const TgmSpreadSheetFormulaRecordKeyer&) = delete;
+
+    // The list's records before ACount are complete; called as they are
+    // added, it costs a comparison in most calls.
+    void Added(int ACount)
+    {
+        if (ACount >= FNextTell)
+            Tell(ACount);
+    }
+    // Every record is in: the list takes the keys, which the batch asks
+    // for as it places the records.
+    void Close();
+    // Ends the threads before what they read goes (the list resolved, or
+    // the read failed); the list's keys go with them.
+    void Stop();
+
+    int Records() const override;
+    const int* KeyOf() const override;
+    int KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts) override;
+
+private:
+    struct TState;
+    void Tell(int ACount);
+
+    std::unique_ptr<TState> FState;
+    std::vector<std::thread> FThreads;
+    int FNextTell = INT_MAX;
 };
 
 // A formula of a document that does not parse keeps its text and holds, as

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingStyleRules.h"
@@ -438,6 +439,44 @@ TRect TgmSpreadSheetXLSXFormulaAsTextInfoList::ArrayArea(const TgmSpreadSheetXLS
     return area;
 }
 
+namespace {
+
+// The cells of formula records, found by walking a row's cells on from the
+// one found last: a sheet's records come in the order of its rows and
+// columns, so a walk takes a step where a search takes several.
+class TFormulaCellCursor
+{
+public:
+    TgmSpreadSheetCell* Find(const TgmSpreadSheetTableView& ASheet, int ARow, int AColumn)
+    {
+        if (&ASheet != FSheet || ARow != FRow || AColumn <= FColumn) {
+            FSheet = &ASheet;
+            FRow = ARow;
+            FCells = ASheet.Rows()->FindRowCells(ARow);
+            FPosition = FCells ? FCells->PositionAtOrAfter(AColumn) : 0;
+        }
+        FColumn = AColumn;
+        if (!FCells)
+            return nullptr;
+        const qint32 count = FCells->ItemCount();
+        while (FPosition < count && FCells->ItemAt(FPosition)->Index() < AColumn)
+            ++FPosition;
+        if (FPosition == count)
+            return nullptr;
+        TgmSpreadSheetCell* cell = FCells->ItemAt(FPosition);
+        return cell->Index() == AColumn ? cell : nullptr;
+    }
+
+private:
+    const TgmSpreadSheetTableView* FSheet = nullptr;
+    int FRow = -1;
+    int FColumn = -1;
+    const TgmSpreadSheetTableRowCells* FCells = nullptr;
+    qint32 FPosition = 0;
+};
+
+} // namespace
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
 {
     // Every record and text is in.
@@ -452,6 +491,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
     list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
     list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
+    // Every record read makes one of the list's at most: the list's room
+    // holds them in place while other threads key their texts.
+    TgmSpreadSheetFormulaRecordKeyer keyer(list);
     // What the dependents need of their masters, by master record: a
     // master may follow them, and the records go as they are read.
     struct TMaster
@@ -474,9 +516,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     // before it.
     std::vector<int> textBlockEnds;
     const TRect none(-1, -1, -1, -1);
+    TFormulaCellCursor cells;
     for (size_t i = 0; i < FCount; ++i) {
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        TgmSpreadSheetCell* cell = info.Sheet ? info.Sheet->GetCell(info.Row, info.Column) : nullptr;
+        TgmSpreadSheetCell* cell = info.Sheet ? cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
         if (cell && info.IsShared) {
             dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
         } else if (!info.IsShared) {
@@ -484,6 +527,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
                 list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
                              info.IsArray ? ArrayArea(info, ReferenceOf(i)) : none, false, info.IsArray,
                              info.Text());
+                keyer.Added(list.Count());
                 // The texts were kept in the order of the records.
                 while (textBlockEnds.size() < FTextBlocks.size() &&
                        !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text()))
@@ -492,8 +536,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
                 masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
         }
-        // The records read go back to the system as the model's are made.
-        if (!FKeepRecords)
+        // The records read go back to the system as the model's are made,
+        // a block at a time: blocks end where chunks do.
+        if (!FKeepRecords && (i + 1) % ChunkSize == 0)
             ReleaseRecordsBefore(i + 1);
     }
     for (const TDependent& dependent : dependents) {
@@ -514,7 +559,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
             list.AddDependent(dependent.Cell, master->second.ListIndex);
         else
             list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
+        keyer.Added(list.Count());
     }
+    keyer.Close();
     // Without dependents no record reads another's text: each text goes
     // once its record is placed.
     if (dependents.empty() && !FKeepRecords) {
@@ -535,7 +582,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     }
     // The list's records read the texts kept here: they go once it is
     // resolved.
-    TuiScopeExit dropTexts([this] {
+    TuiScopeExit dropTexts([this, &keyer] {
+        keyer.Stop();
         if (!FKeepRecords)
             DropTexts();
     });

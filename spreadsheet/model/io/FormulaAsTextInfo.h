@@ -15,8 +15,10 @@
 #include <QPoint>
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TgmCustomSpreadSheet;
@@ -53,6 +55,28 @@ struct TgmSpreadSheetFormulaAsTextInfo
 
     bool HasFormula() const { return !Formula.isEmpty() || !FormulaUtf8.isEmpty(); }
     QString FormulaText() const { return FormulaUtf8.isEmpty() ? Formula : QString::fromUtf8(FormulaUtf8); }
+};
+
+// The keys of a list's record texts (the formula engine's, FormulaTextKey.h)
+// worked out on other threads while a reader adds the records and while
+// they are placed.
+class IgmSpreadSheetFormulaRecordKeys
+{
+public:
+    // The records keyed: the list's count when the keys were handed over.
+    virtual int Records() const = 0;
+    // By record, its key's number (-1 for none): final for the records
+    // before what KeysThrough returned last.
+    virtual const int* KeyOf() const = 0;
+    // Makes the keys final for record AIndex on, in stretches in the order
+    // of the records, and returns the record before which they are (past
+    // AIndex); ACounts takes each key's count of records among those that
+    // became final. The keys are numbered in the order they first appear.
+    // Waits for the stretches other threads key; raises what keying raised.
+    virtual int KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts) = 0;
+
+protected:
+    ~IgmSpreadSheetFormulaRecordKeys() = default;
 };
 
 class TgmSpreadSheetFormulaAsTextInfoList
@@ -123,7 +147,17 @@ public:
     // reader that keeps their texts may let those go.
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
 
+    // Keys handed over with the records, which the handing side keeps
+    // until the list is resolved; the formula engine takes them when they
+    // cover every record, and keys the records itself otherwise.
+    void SetRecordKeys(IgmSpreadSheetFormulaRecordKeys* AKeys) { FRecordKeys = AKeys; }
+    IgmSpreadSheetFormulaRecordKeys* RecordKeys() const { return FRecordKeys; }
+
     int Count() const { return int(FItems.size()); }
+    // The records made room for by Reserve: they stay in place while the
+    // list holds no more, so another thread may read those added.
+    int Room() const { return int(std::min<size_t>(FItems.capacity(), INT_MAX)); }
+    const TgmSpreadSheetFormulaAsTextInfo* Records() const { return FItems.data(); }
     // Room for ACount records. A large document's records fill fresh
     // memory whose pages the system clears as they are first written: with
     // threads to spare (Threads), another thread has them made ahead of the
@@ -135,6 +169,7 @@ public:
         StopMakingPages();
         FItems.clear();
         FFormulaResults.clear();
+        FRecordKeys = nullptr;
         FForgotten = FReleasedBytes = 0;
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
@@ -156,6 +191,7 @@ private:
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
+    IgmSpreadSheetFormulaRecordKeys* FRecordKeys = nullptr;
     int FThreads = 1;
     bool FCellValuesKept = false;
     bool FDocumentLoad = false;

@@ -9,6 +9,8 @@
 #include "support/QtPrinters.h"
 
 #include "platform/Stream.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 #include "spreadsheet/model/Options.h"
 
@@ -290,6 +292,116 @@ TEST(FormulaAsTextRecords, RecordsHoldWhatWasWrittenBesideThePagesMadeAhead)
         list.ForgetRecordsBefore(count / 2);
         expectFrom(count / 2);
     }
+}
+
+TEST(FormulaRecordKeyer, KeysRecordsWhileTheyAreAddedAsTheBatchKeysThem)
+{
+    // Records of three sheets in runs of one shape (names, other sheets,
+    // texts in quotes, texts with no key or that do not parse), among
+    // dependents, array formulas, records written for another cell and
+    // records without a cell, keyed while they are added: the keys and
+    // counts are the batch's, number for number.
+    const char* shapes[] = {
+        "=A%1*2+B%1",         "=$A$1+A%1",         "=A$1*$B%1-B$2",       "=SUM(A%1:B%1)/COUNT($B$1:$B%1)",
+        "=Two!A%1+'Three'!B%1", "=Rate*A%1+Twice",  "=IF(A%1>5,\"b\u00e9g\",\"s\")", "=SUM(A%1",
+        "=[1]Sheet1!A1+A%1",   "=1+2*3",            "=SUM(A:A)-B%1",       "=Nobody+A%1",
+    };
+    std::mt19937 random(20261220);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    for (const int stretch : {7, 64})
+        for (const int threads : {2, 5}) {
+            SCOPED_TRACE(QStringLiteral("stretch %1, %2 threads").arg(stretch).arg(threads).toStdString());
+            TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(stretch);
+            TTestFormulaWorkbook book;
+            std::vector<TgmSpreadSheetTableView*> sheets = book.NameSheets({"Two", "Three"});
+            sheets.insert(sheets.begin(), book.Sheet);
+            book.Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=Sheet1!$B$2"));
+            book.Book.DefinedNames()->Add(QStringLiteral("Twice"), QStringLiteral("=Sheet1!$A$3*2"));
+            const int rows = 300;
+            // The cells first: the records' threads read them.
+            for (TgmSpreadSheetTableView* sheet : sheets)
+                for (int row = 0; row < rows; ++row)
+                    for (int column = 2; column < 6; ++column)
+                        sheet->CreateCell(row, column);
+            std::vector<QByteArray> texts;
+            texts.reserve(size_t(rows) * 12);
+            TgmSpreadSheetFormulaAsTextInfoList list(&book.Book);
+            list.SetDocumentLoad(true);
+            list.SetThreads(threads);
+            list.Reserve(int(texts.capacity()));
+            TgmSpreadSheetFormulaRecordKeyer keyer(list);
+            int shape = 0;
+            for (int sheet = 0; sheet < 3; ++sheet)
+                for (int row = 0; row < rows; ++row)
+                    for (int column = 2; column < 6; ++column) {
+                        if (pick(8) == 0)
+                            shape = pick(int(std::size(shapes)));
+                        TgmSpreadSheetCell* cell = sheets[size_t(sheet)]->GetCell(row, column);
+                        const int kind = pick(20);
+                        if (kind == 0 && list.Count() > 0) {
+                            list.AddDependent(cell, pick(list.Count()));
+                        } else {
+                            texts.push_back(QString::fromUtf8(shapes[pick(12) == 0 ? pick(int(std::size(shapes)))
+                                                                                   : shape])
+                                                .arg(row + 1)
+                                                .toUtf8());
+                            const QPoint anchor = kind == 1 ? QPoint(column, row + 1) : QPoint(column, row);
+                            list.AddUtf8(kind == 2 ? nullptr : cell, anchor, TRect(-1, -1, -1, -1), false, kind == 3,
+                                         texts.back());
+                        }
+                        keyer.Added(list.Count());
+                    }
+            keyer.Close();
+            IgmSpreadSheetFormulaRecordKeys* keys = list.RecordKeys();
+            ASSERT_EQ(keys, &keyer);
+            ASSERT_EQ(keys->Records(), list.Count());
+            // Asked for as a batch does, a stretch at a time.
+            std::vector<int> counts;
+            std::vector<std::pair<int, int>> newCounts;
+            for (int through = 0; through < list.Count();) {
+                newCounts.clear();
+                const int next = keys->KeysThrough(through, newCounts);
+                ASSERT_GT(next, through);
+                through = next;
+                for (const auto& [key, count] : newCounts) {
+                    counts.resize(std::max(counts.size(), size_t(key) + 1));
+                    counts[size_t(key)] += count;
+                }
+            }
+            const TgmSpreadSheetFormulaRecordKeys expected = gmSpreadSheetKeyFormulaRecords(list, 1);
+            EXPECT_EQ(counts, expected.Counts);
+            int wrong = 0;
+            for (int i = 0; i < list.Count(); ++i)
+                wrong += keys->KeyOf()[i] != expected.KeyOf[size_t(i)];
+            EXPECT_EQ(wrong, 0);
+            // Runs of a shape cross the stretches: most records share a key.
+            EXPECT_LT(counts.size(), size_t(list.Count()) / 10);
+            keyer.Stop();
+            EXPECT_EQ(list.RecordKeys(), nullptr);
+        }
+    TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(0);
+}
+
+TEST(FormulaRecordKeyer, KeysNothingForARecordListLeftUnfinished)
+{
+    // A read that fails ends the keyer before every record is in: its
+    // threads end and the list keeps no keys.
+    TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(7);
+    TTestFormulaWorkbook book;
+    static const QByteArray text = "=A1*2";
+    TgmSpreadSheetFormulaAsTextInfoList list(&book.Book);
+    list.SetDocumentLoad(true);
+    list.SetThreads(4);
+    list.Reserve(1000);
+    {
+        TgmSpreadSheetFormulaRecordKeyer keyer(list);
+        for (int row = 0; row < 500; ++row) {
+            list.AddUtf8(book.Sheet->CreateCell(row, 1), QPoint(1, row), TRect(-1, -1, -1, -1), false, false, text);
+            keyer.Added(list.Count());
+        }
+    }
+    EXPECT_EQ(list.RecordKeys(), nullptr);
+    TgmSpreadSheetFormulaBatchResolver::SetMinimumKeyStretch(0);
 }
 
 TEST(FormulaStartingValues, StandUntilWhatTheyReadChanges)

@@ -35,7 +35,9 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -1057,5 +1059,83 @@ TEST(XLSXThreadedRead, SheetsFinishedWhileOthersAreReadFitTheirRowsAsOnOneThread
             EXPECT_EQ(FirstDifferences(RowHeightsOf(several), heights), "");
             EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
         }
+    }
+}
+
+TEST(XLSXThreadedRead, FormulasOfRowsAndCellsOutOfOrderLandInTheirCells)
+{
+    // Rows in a random order, some given twice, their cells in a random
+    // order, some written twice, formulas among numbers: every formula
+    // lands in the cell it was written for (its text names the cell), on
+    // one thread and on several.
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::mt19937 random(20261220);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    std::vector<int> rowOrder;
+    for (int row = 1; row <= 80; ++row) {
+        rowOrder.push_back(row);
+        if (pick(6) == 0)
+            rowOrder.push_back(row);
+    }
+    std::shuffle(rowOrder.begin(), rowOrder.end(), random);
+    QByteArray rows;
+    std::set<std::pair<int, int>> formulas;
+    std::set<std::pair<int, int>> written;
+    for (const int row : rowOrder) {
+        std::vector<int> columns;
+        for (int column = 0; column < 26; ++column)
+            if (pick(3) != 0)
+                columns.push_back(column);
+        if (pick(2) == 0)
+            std::shuffle(columns.begin(), columns.end(), random);
+        if (!columns.empty() && pick(4) == 0)
+            columns.insert(columns.begin() + pick(int(columns.size())), columns[size_t(pick(int(columns.size())))]);
+        rows += "<row r=\"" + QByteArray::number(row) + "\">";
+        for (const int column : columns) {
+            const QByteArray ref = QByteArray(1, char('A' + column)) + QByteArray::number(row);
+            // A cell written again keeps its kind: a formula of one text.
+            const bool formula = (row * 7 + column * 3) % 4 != 0;
+            if (!written.insert({row, column}).second && !formula)
+                continue;
+            if (formula) {
+                formulas.insert({row, column});
+                rows += "<c r=\"" + ref + "\"><f>" + QByteArray::number(row) + "*1000+" + QByteArray::number(column) +
+                        "</f><v>" + QByteArray::number(row * 1000 + column) + "</v></c>";
+            } else {
+                rows += "<c r=\"" + ref + "\"><v>" + QByteArray::number(pick(100)) + "</v></c>";
+            }
+        }
+        rows += "</row>";
+    }
+    const QByteArray package = gmTestZipPackage({
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) +
+                                "\"><sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                                           "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                     "<sheetData>" + rows + "</sheetData></worksheet>"},
+    });
+    for (const int threads : {1, 5}) {
+        SCOPED_TRACE(threads);
+        TThreadedBook book;
+        ASSERT_EQ(LoadWithThreads(book, package, threads), QString());
+        std::set<std::pair<int, int>> found;
+        QStringList wrong;
+        book.ActiveSheetAsTable()->ForEachCell([&](TgmSpreadSheetCell* ACell) {
+            if (!ACell->IsFormula())
+                return;
+            found.insert({ACell->RowIndex() + 1, ACell->ColumnIndex()});
+            const QString expected =
+                QStringLiteral("%1*1000+%2").arg(ACell->RowIndex() + 1).arg(ACell->ColumnIndex());
+            const QString text = book.FormulaController()->FormulaText(ACell->GetAsFormula());
+            if (!text.endsWith(expected))
+                wrong += text + QStringLiteral(" at ") + QString::number(ACell->RowIndex()) + u',' +
+                         QString::number(ACell->ColumnIndex());
+        });
+        EXPECT_EQ(wrong.join(u' ').toStdString(), "");
+        EXPECT_EQ(found, formulas);
     }
 }
