@@ -329,46 +329,51 @@ void KeyStretch(const TgmSpreadSheetFormulaAsTextInfo* ARecords, TKeyStretch& AS
 }
 
 // The stretches, keyed apart, agree on one number per key, in the order
-// the keys first appear in the list, as one thread numbers them: AKeyOf
-// takes the agreed numbers, and the result is each key's count. Raises
-// what a stretch raised.
+// the keys first appear in the list, as one thread numbers them: each
+// stretch merged in list order has its records' numbers in AKeyOf made the
+// agreed ones, and tells AOnKey (number, count) for every key it holds.
+struct TKeyNumbering
+{
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> Sheets;
+    int KeyCount = 0;
+    std::vector<int> Numbers;
+
+    template <typename F>
+    void Merge(const TKeyStretch& AStretch, int* AKeyOf, F AOnKey)
+    {
+        if (AStretch.Error)
+            std::rethrow_exception(AStretch.Error);
+        Numbers.resize(AStretch.Keys.size());
+        bool same = true; // the first stretch's numbers stand
+        for (size_t k = 0; k < AStretch.Keys.size(); ++k) {
+            QHash<QString, int>& sheetKeys = Sheets[AStretch.Keys[k].View];
+            auto it = sheetKeys.find(AStretch.Keys[k].Text);
+            if (it == sheetKeys.end())
+                it = sheetKeys.insert(AStretch.Keys[k].Text, KeyCount++);
+            Numbers[k] = *it;
+            same = same && *it == int(k);
+            AOnKey(*it, AStretch.Keys[k].Count);
+        }
+        if (same)
+            return;
+        for (int i = AStretch.Begin; i < AStretch.End; ++i)
+            if (int& key = AKeyOf[i]; key >= 0)
+                key = Numbers[size_t(key)];
+    }
+};
+
+// Every stretch merged (see TKeyNumbering): the result is each key's count.
+// Raises what a stretch raised.
 std::vector<int> MergeStretches(const std::vector<TKeyStretch>& AStretches, int* AKeyOf)
 {
-    for (const TKeyStretch& stretch : AStretches)
-        if (stretch.Error)
-            std::rethrow_exception(stretch.Error);
     std::vector<int> counts;
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
-    std::vector<int> numbers;
-    bool first = true;
-    for (const TKeyStretch& stretch : AStretches) {
-        if (stretch.Begin >= stretch.End)
-            continue;
-        if (first) {
-            // The first stretch's numbers stand: no key appears before it.
-            first = false;
-            for (size_t k = 0; k < stretch.Keys.size(); ++k) {
-                counts.push_back(stretch.Keys[k].Count);
-                if (AStretches.size() > 1)
-                    sheets[stretch.Keys[k].View].insert(stretch.Keys[k].Text, int(k));
-            }
-            continue;
-        }
-        numbers.resize(stretch.Keys.size());
-        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
-            QHash<QString, int>& sheetKeys = sheets[stretch.Keys[k].View];
-            auto it = sheetKeys.find(stretch.Keys[k].Text);
-            if (it == sheetKeys.end()) {
-                it = sheetKeys.insert(stretch.Keys[k].Text, int(counts.size()));
-                counts.push_back(0);
-            }
-            counts[size_t(*it)] += stretch.Keys[k].Count;
-            numbers[k] = *it;
-        }
-        for (int i = stretch.Begin; i < stretch.End; ++i)
-            if (int& key = AKeyOf[i]; key >= 0)
-                key = numbers[size_t(key)];
-    }
+    TKeyNumbering numbering;
+    for (const TKeyStretch& stretch : AStretches)
+        numbering.Merge(stretch, AKeyOf, [&counts](int AKey, int ACount) {
+            if (size_t(AKey) >= counts.size())
+                counts.resize(size_t(AKey) + 1);
+            counts[size_t(AKey)] += ACount;
+        });
     return counts;
 }
 
@@ -525,12 +530,10 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
         return true;
     }
 
-    // The numbering agreed so far (see MergeStretches): the stretches
-    // before Merged have their keys' numbers in KeyOf.
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> Sheets;
-    int KeyCount = 0;
+    // The numbering agreed so far: the stretches before Merged have their
+    // keys' numbers in KeyOf.
+    TKeyNumbering Numbering;
     size_t Merged = 0;
-    std::vector<int> Numbers;
     void Merge(size_t ANumber, std::vector<std::pair<int, int>>& ACounts)
     {
         // Keyed here when no thread is at it yet.
@@ -538,20 +541,8 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
         }
         Done[ANumber].wait(false, std::memory_order_acquire);
         TKeyStretch& stretch = Stretches[ANumber];
-        if (stretch.Error)
-            std::rethrow_exception(stretch.Error);
-        Numbers.resize(stretch.Keys.size());
-        for (size_t k = 0; k < stretch.Keys.size(); ++k) {
-            QHash<QString, int>& sheetKeys = Sheets[stretch.Keys[k].View];
-            auto it = sheetKeys.find(stretch.Keys[k].Text);
-            if (it == sheetKeys.end())
-                it = sheetKeys.insert(stretch.Keys[k].Text, KeyCount++);
-            Numbers[k] = *it;
-            ACounts.emplace_back(*it, stretch.Keys[k].Count);
-        }
-        for (int i = stretch.Begin; i < stretch.End; ++i)
-            if (int& key = KeyOf[i]; key >= 0)
-                key = Numbers[size_t(key)];
+        Numbering.Merge(stretch, KeyOf.get(),
+                        [&ACounts](int AKey, int ACount) { ACounts.emplace_back(AKey, ACount); });
         stretch.Keys = {};
     }
 };
