@@ -209,24 +209,23 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
     }
 }
 
-// A workbook of as many sheets as ASheetRows has counts, each of that many rows
-// of every kind of cell; ADamage adds rows and cells a damaged file may
-// hold.
-QByteArray GeneratedBook(const std::vector<int>& ASheetRows, quint32 ASeed, bool ADamage = false)
+constexpr char GeneratedMainNamespaces[] =
+    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// The package parts every generated book has: the content types, the
+// relationships, and a workbook of ASheets sheets (AProperties before them)
+// with its shared strings and styles named, which the caller adds.
+std::vector<std::pair<QByteArray, QByteArray>> GeneratedPackageParts(int ASheets, const QByteArray& AProperties = {})
 {
-    const int sheetCount = int(ASheetRows.size());
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-    std::mt19937 random(ASeed);
-    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
     std::vector<std::pair<QByteArray, QByteArray>> parts = {
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
         {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
     };
     QByteArray sheets, relationships = "<Relationships>";
-    for (int i = 1; i <= sheetCount; ++i) {
+    for (int i = 1; i <= ASheets; ++i) {
         const QByteArray n = QByteArray::number(i);
         sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
@@ -234,8 +233,23 @@ QByteArray GeneratedBook(const std::vector<int>& ASheetRows, quint32 ASeed, bool
     }
     relationships += "<Relationship Id=\"rIdS\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
                      "<Relationship Id=\"rIdT\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>";
-    parts.emplace_back("xl/workbook.xml", "<workbook " + main + "><sheets>" + sheets + "</sheets></workbook>");
+    parts.emplace_back("xl/workbook.xml", "<workbook " + QByteArray(GeneratedMainNamespaces) + ">" + AProperties +
+                                              "<sheets>" + sheets + "</sheets></workbook>");
     parts.emplace_back("xl/_rels/workbook.xml.rels", relationships);
+    return parts;
+}
+
+// A workbook of as many sheets as ASheetRows has counts, each of that many rows
+// of every kind of cell; ADamage adds rows and cells a damaged file may
+// hold.
+QByteArray GeneratedBook(const std::vector<int>& ASheetRows, quint32 ASeed, bool ADamage = false)
+{
+    const int sheetCount = int(ASheetRows.size());
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray main = GeneratedMainNamespaces;
+    std::mt19937 random(ASeed);
+    auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
+    std::vector<std::pair<QByteArray, QByteArray>> parts = GeneratedPackageParts(sheetCount);
     QByteArray strings = "<sst " + main + ">";
     for (int i = 0; i < 300; ++i)
         strings += i % 10 == 0 ? "<si><r><rPr><b/></rPr><t>Bold " + QByteArray::number(i) + "</t></r><r><t> rest</t></r></si>"
@@ -886,29 +900,11 @@ namespace {
 // system, which the dates shown depend on.
 QByteArray FittedRowsBook(int ASheets, int ARows, quint32 ASeed, bool ADate1904, int AFormulaSheet, int ALinkSheet)
 {
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray main = GeneratedMainNamespaces;
     std::mt19937 random(ASeed);
     auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
-    std::vector<std::pair<QByteArray, QByteArray>> parts = {
-        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-    };
-    QByteArray sheets, relationships = "<Relationships>";
-    for (int i = 1; i <= ASheets; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        sheets += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet" +
-                         n + ".xml\"/>";
-    }
-    relationships += "<Relationship Id=\"rIdS\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                     "<Relationship Id=\"rIdT\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>";
-    parts.emplace_back("xl/workbook.xml", "<workbook " + main + ">" +
-                                              (ADate1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray()) +
-                                              "<sheets>" + sheets + "</sheets></workbook>");
-    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships);
+    std::vector<std::pair<QByteArray, QByteArray>> parts =
+        GeneratedPackageParts(ASheets, ADate1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray());
     QByteArray strings = "<sst " + main + ">";
     for (int i = 0; i < 60; ++i) {
         const QByteArray n = QByteArray::number(i);
