@@ -6,7 +6,9 @@
 #include "platform/Localizer.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 GM_RESOURCESTRING(sStreamReadError, "Stream read error: %s at offset %s needs %s bytes, the stream ends at %s",
@@ -50,13 +52,90 @@ qint64 TuiStreamFiler::Size() const { return FStream->size(); }
 // ---------------------------------------------------------------------------
 // TuiWriter
 
+TuiWriter::TuiWriter(QIODevice* stream, quint32 version, TMode mode) : TuiStreamFiler(stream, version)
+{
+    if (mode == wmBuffered) {
+        FBlock.reset(new char[size_t(BlockSize)]);
+        FBlockStart = FStream->pos();
+    }
+}
+
+TuiWriter::~TuiWriter()
+{
+    try {
+        Flush();
+    } catch (...) {
+    }
+}
+
+qint64 TuiWriter::Position() const
+{
+    return FBlock ? FBlockStart + FBlockPosition : FStream->pos();
+}
+
+void TuiWriter::SetPosition(qint64 position)
+{
+    if (!FBlock) {
+        Seek(FStream, position);
+        return;
+    }
+    if (position >= FBlockStart && position <= FBlockStart + FBlockUsed) {
+        FBlockPosition = position - FBlockStart;
+        return;
+    }
+    Flush();
+    Seek(FStream, position);
+    FBlockStart = position;
+}
+
+qint64 TuiWriter::Size() const
+{
+    return FBlock ? std::max(FStream->size(), FBlockStart + FBlockUsed) : FStream->size();
+}
+
+void TuiWriter::Flush()
+{
+    if (!FBlock || FBlockUsed == 0)
+        return;
+    // Nothing else writes to the device while the writer gathers, but a
+    // move back to before the block left the device elsewhere.
+    if (FStream->pos() != FBlockStart)
+        Seek(FStream, FBlockStart);
+    WriteToDevice(FBlock.get(), FBlockUsed);
+    const qint64 position = FBlockStart + FBlockPosition;
+    if (FBlockPosition != FBlockUsed)
+        Seek(FStream, position);
+    FBlockStart = position;
+    FBlockPosition = 0;
+    FBlockUsed = 0;
+}
+
+void TuiWriter::WriteToDevice(const char* data, qint64 count)
+{
+    const qint64 offset = FStream->pos();
+    if (FStream->write(data, count) != count)
+        throw EuiStreamError(uiFormat(sStreamWriteError, {QString::number(offset), FStream->errorString()}));
+}
+
 void TuiWriter::WriteBuffer(const void* data, qint64 count)
 {
     if (count <= 0)
         return;
-    const qint64 offset = FStream->pos();
-    if (FStream->write(static_cast<const char*>(data), count) != count)
-        throw EuiStreamError(uiFormat(sStreamWriteError, {QString::number(offset), FStream->errorString()}));
+    if (!FBlock) {
+        WriteToDevice(static_cast<const char*>(data), count);
+        return;
+    }
+    if (FBlockPosition + count > BlockSize) {
+        Flush();
+        if (count > BlockSize) {
+            WriteToDevice(static_cast<const char*>(data), count);
+            FBlockStart += count;
+            return;
+        }
+    }
+    std::memcpy(FBlock.get() + FBlockPosition, data, size_t(count));
+    FBlockPosition += count;
+    FBlockUsed = std::max(FBlockUsed, FBlockPosition);
 }
 
 template <typename T>

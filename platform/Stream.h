@@ -22,6 +22,7 @@
 #include <QIODevice>
 #include <QPoint>
 #include <QString>
+#include <memory>
 
 struct TCurrency;
 
@@ -41,12 +42,12 @@ public:
     quint32 Version() const { return FVersion; }
     void SetVersion(quint32 version) { FVersion = version; }
 
-    qint64 Position() const;
+    virtual qint64 Position() const;
     // Moves to an absolute position. A writer may move past the end (the
     // stream grows when written there), for example to fill in a count
     // written earlier; a reader raises when it then reads.
-    void SetPosition(qint64 position);
-    qint64 Size() const;
+    virtual void SetPosition(qint64 position);
+    virtual qint64 Size() const;
 
 protected:
     TuiStreamFiler(QIODevice* stream, quint32 version);
@@ -54,10 +55,28 @@ protected:
     quint32 FVersion;
 };
 
+// A writer either hands every write to the device as it is made
+// (wmDirect), so that the device always holds what was written, or gathers
+// small writes in a block of its own and hands the device a block at a time
+// (wmBuffered): for writers of whole documents, whose records are a few
+// bytes each while each device call costs far more. A buffered writer's
+// device holds its writes only after Flush(), which its owner calls at the
+// end (and before using the device otherwise); moving back into the block,
+// as filling in a count does, moves within the block. The destructor
+// flushes what is left but cannot report a failure, so owners flush.
 class TuiWriter : public TuiStreamFiler
 {
 public:
-    explicit TuiWriter(QIODevice* stream, quint32 version = 0) : TuiStreamFiler(stream, version) {}
+    enum TMode : quint8 { wmDirect, wmBuffered };
+
+    explicit TuiWriter(QIODevice* stream, quint32 version = 0, TMode mode = wmDirect);
+    ~TuiWriter() override;
+
+    qint64 Position() const override;
+    void SetPosition(qint64 position) override;
+    qint64 Size() const override;
+    // Hands the gathered writes to the device; raises when it refuses them.
+    void Flush();
 
     void WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
     void WriteByte(quint8 value);
@@ -78,8 +97,19 @@ public:
     void WriteBytes(const QByteArray& data) { WriteBuffer(data.constData(), data.size()); }
 
 private:
+    static constexpr qint64 BlockSize = 64 * 1024;
+
     template <typename T>
     void WriteValue(T value);
+    void WriteToDevice(const char* data, qint64 count);
+
+    std::unique_ptr<char[]> FBlock;
+    // Where the block begins in the device, where the next write goes in
+    // it and how many of its bytes hold data (more than the position after
+    // a move back).
+    qint64 FBlockStart = 0;
+    qint64 FBlockPosition = 0;
+    qint64 FBlockUsed = 0;
 };
 
 class TuiReader : public TuiStreamFiler

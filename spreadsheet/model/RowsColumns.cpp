@@ -45,6 +45,9 @@ qint32 TgmSpreadSheetTableRowCells::LastIndex() const
 
 qint32 TgmSpreadSheetTableRowCells::LowerBound(qint32 AColumn) const
 {
+    // Walks over whole rows start at the first column: no cell to look at.
+    if (AColumn <= 0)
+        return 0;
     const qint32 count = ItemCount();
     // Filling runs left to right: try the end first.
     if (count == 0 || ItemAt(count - 1)->Index() < AColumn)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -204,6 +205,67 @@ TEST(Stream, FileStreamAndCountBackfill)
     EXPECT_EQ(r.ReadWideString(), QStringLiteral("abc"));
     r.Skip(1);
     EXPECT_TRUE(r.AtEnd());
+}
+
+// A buffered writer must leave the device exactly as a direct one does, and
+// report the same position and size at every step, whatever the mix of small
+// and large writes and of moves back (into its block or before it) and past
+// the end.
+TEST(Stream, BufferedWriterWritesWhatADirectOneWrites)
+{
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        QBuffer direct;
+        QBuffer buffered;
+        direct.open(QIODevice::ReadWrite);
+        buffered.open(QIODevice::ReadWrite);
+        // Some rounds start behind bytes already on the device.
+        const QByteArray lead(int(random() % 3) * 1000, 'x');
+        direct.write(lead);
+        buffered.write(lead);
+        TuiWriter a(&direct);
+        TuiWriter b(&buffered, 0, TuiWriter::wmBuffered);
+        for (int step = 0; step < 60; ++step) {
+            const quint32 kind = random() % 10;
+            if (kind < 6) {
+                // Mostly records of a few bytes, now and then more than a block.
+                const int size = kind == 0 ? int(random() % 150000) : int(random() % 9);
+                QByteArray bytes(size, char(random()));
+                if (size > 0)
+                    bytes[int(random() % quint32(size))] = char(random());
+                a.WriteBytes(bytes);
+                b.WriteBytes(bytes);
+            } else if (kind < 8) {
+                a.WriteInteger(step);
+                b.WriteInteger(step);
+            } else {
+                // Back a little (into the block), far back, or past the end.
+                const qint64 size = a.Size();
+                const qint64 position = kind == 8 ? std::max<qint64>(0, a.Position() - qint64(random() % 40))
+                                                  : qint64(random() % quint32(size + 100));
+                a.SetPosition(position);
+                b.SetPosition(position);
+            }
+            ASSERT_EQ(b.Position(), a.Position()) << step;
+            ASSERT_EQ(b.Size(), a.Size()) << step;
+        }
+        b.Flush();
+        EXPECT_EQ(buffered.data(), direct.data());
+        EXPECT_EQ(buffered.pos(), direct.pos());
+    }
+}
+
+TEST(Stream, BufferedWriterReportsADeviceThatRefusesItsBlock)
+{
+    QByteArray target;
+    QBuffer device(&target);
+    device.open(QIODevice::ReadOnly);
+    TuiWriter writer(&device, 0, TuiWriter::wmBuffered);
+    // Gathered, not yet written: the failure shows when the block goes.
+    writer.WriteInteger(1);
+    EXPECT_THROW(writer.Flush(), EuiStreamError);
+    EXPECT_TRUE(target.isEmpty());
 }
 
 // Every primitive refuses a stream that ends inside it, names it and leaves

@@ -110,7 +110,7 @@ TgmSpreadSheetCustomWriterClass TgmSpreadSheetBinaryFormat::GetWriter() const
 
 TgmSpreadSheetBinaryWriter::TgmSpreadSheetBinaryWriter(TgmCustomSpreadSheet* ASpreadSheet, QIODevice* AStream)
     : TgmSpreadSheetCustomWriter(ASpreadSheet, AStream),
-      FWriter(std::make_unique<TuiWriter>(AStream, quint32(gmSpreadSheetBinaryVersion)))
+      FWriter(std::make_unique<TuiWriter>(AStream, quint32(gmSpreadSheetBinaryVersion), TuiWriter::wmBuffered))
 {
 }
 
@@ -131,6 +131,7 @@ void TgmSpreadSheetBinaryWriter::WriteData()
     WriteSheets();
     WriteDefinedNames();
     WriteHyperlinks();
+    FWriter->Flush();
 }
 
 void TgmSpreadSheetBinaryWriter::WriteSectionTag()
