@@ -10,6 +10,7 @@
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/model/SpreadSheet.h"
+#include "spreadsheet/model/TableView.h"
 
 #include <QBuffer>
 
@@ -63,6 +64,39 @@ void BM_SaveXLSX4MillionCells(benchmark::State& state)
     state.counters["package MB"] = double(size) / 1e6;
     // Compression runs on worker threads: the CPU time of all of them.
     state.counters["all threads CPU s"] = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
+}
+
+// A workbook of 1,500,000 distinct texts (75,000 rows x 20 columns), typed
+// in rather than loaded: the save builds its shared strings from the cells.
+TgmSpreadSheet& TextWorkbook()
+{
+    static TgmSpreadSheet* book = [] {
+        gmSpreadSheetRegisterXLSXFormats();
+        auto* result = new TgmSpreadSheet;
+        gmSpreadSheetInstallFormulaEngine(*result);
+        result->BeginUpdate();
+        auto* sheet = static_cast<TgmSpreadSheetTableView*>(result->ActiveSheet());
+        for (int row = 0; row < 75000; ++row)
+            for (int column = 0; column < 20; ++column)
+                sheet->CreateCell(row, column)->SetAsString(QStringLiteral("Text %1 of column %2").arg(row).arg(column));
+        result->EndUpdate();
+        return result;
+    }();
+    return *book;
+}
+
+void BM_SaveXLSXTextCells(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    TgmSpreadSheet& book = TextWorkbook();
+    qint64 size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = gmBench::SaveXLSX(book);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["cells/s"] = benchmark::Counter(75000.0 * 20 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["package MB"] = double(size) / 1e6;
 }
 
 // The writer alone, without the save road around it (which packs the
@@ -161,6 +195,7 @@ void BM_LibdeflateWholeSheetPart(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_SaveXLSXTextCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_WriteXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_DeflateSheetPart)
     ->Arg(gmZIPDeflateLevel)
