@@ -183,31 +183,74 @@ QByteArray gmXLSXFloatToText(double AValue)
 namespace {
 // Tables are small, except the strings of a large workbook.
 constexpr int kResourceListCapacity = 10240;
+constexpr size_t kResourceFirstSlots = 64;
 } // namespace
 
-TgmSpreadSheetXLSXWriterResourceList::TgmSpreadSheetXLSXWriterResourceList()
+TgmSpreadSheetXLSXWriterResourceList::TgmSpreadSheetXLSXWriterResourceList() : FSlots(kResourceFirstSlots)
 {
     FList.reserve(kResourceListCapacity);
-    FIndex.reserve(kResourceListCapacity);
+}
+
+size_t TgmSpreadSheetXLSXWriterResourceList::SlotOf(const void* AObject) const
+{
+    // Addresses share their low bits (alignment) and their high bits (one
+    // heap): mixed, every bit decides the slot.
+    quint64 key = quint64(reinterpret_cast<quintptr>(AObject));
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = size_t(key) & mask;
+    while (FSlots[slot].Object && FSlots[slot].Object != AObject)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+int TgmSpreadSheetXLSXWriterResourceList::Find(const void* AObject) const
+{
+    if (!AObject)
+        return FNullIndex;
+    return FSlots[SlotOf(AObject)].Index;
+}
+
+void TgmSpreadSheetXLSXWriterResourceList::Grow()
+{
+    std::vector<TSlot> slots(FSlots.size() * 2);
+    FSlots.swap(slots);
+    for (const TSlot& slot : slots)
+        if (slot.Object)
+            FSlots[SlotOf(slot.Object)] = slot;
 }
 
 int TgmSpreadSheetXLSXWriterResourceList::Add(const void* AObject)
 {
-    const auto it = FIndex.constFind(AObject);
-    if (it != FIndex.constEnd())
-        return *it;
     const int index = int(FList.size());
+    if (!AObject) {
+        if (FNullIndex < 0) {
+            FNullIndex = index;
+            FList.push_back(AObject);
+        }
+        return FNullIndex;
+    }
+    size_t slot = SlotOf(AObject);
+    if (FSlots[slot].Object)
+        return FSlots[slot].Index;
+    // At most three quarters full, so that probes stay short.
+    if ((FList.size() + 1) * 4 > FSlots.size() * 3) {
+        Grow();
+        slot = SlotOf(AObject);
+    }
+    FSlots[slot] = {AObject, index};
     FList.push_back(AObject);
-    FIndex.insert(AObject, index);
     return index;
 }
 
 int TgmSpreadSheetXLSXWriterResourceList::IndexOf(const void* AObject) const
 {
-    const auto it = FIndex.constFind(AObject);
-    if (it == FIndex.constEnd())
+    const int index = Find(AObject);
+    if (index < 0)
         throw EgmSpreadSheetError(sgmFormatResourceNotListed.Text());
-    return *it;
+    return index;
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,7 @@ public:
     // The index of an object known to be in the list; an absent one raises
     // "Item not found".
     int IndexOf(const void* AObject) const;
-    bool Contains(const void* AObject) const { return FIndex.contains(AObject); }
+    bool Contains(const void* AObject) const { return Find(AObject) >= 0; }
     int Count() const { return int(FList.size()); }
     const std::vector<const void*>& List() const { return FList; }
     template <typename T>
@@ -79,8 +79,23 @@ public:
     }
 
 private:
+    // The objects' indexes by address, open addressed with linear probing
+    // in a table of a power of two slots: the strings of a large workbook
+    // are millions, looked up once per cell, and a flat table touches one
+    // cache line where a node hash touches several.
+    struct TSlot
+    {
+        const void* Object = nullptr;
+        int Index = -1;
+    };
+    size_t SlotOf(const void* AObject) const;
+    int Find(const void* AObject) const;
+    void Grow();
+
     std::vector<const void*> FList;
-    QHash<const void*, int> FIndex;
+    std::vector<TSlot> FSlots;
+    // A null object has no slot: nullptr marks the empty ones.
+    int FNullIndex = -1;
 };
 
 // One relationships part: Relationship elements with Ids rId1, rId2, ... in

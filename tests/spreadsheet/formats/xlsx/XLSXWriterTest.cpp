@@ -55,6 +55,8 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -570,6 +572,35 @@ protected:
 
 } // namespace
 
+// The writer numbers styles and strings by their objects' addresses: every
+// object keeps the number it was first given, however large the table grows
+// and whatever the addresses (neighbours in one block, a null object).
+TEST(XLSXWriterResourceList, NumbersEachObjectOnceInTheOrderFirstAdded)
+{
+    std::vector<int> objects(300000);
+    std::mt19937 random(1220);
+    TgmSpreadSheetXLSXWriterResourceList list;
+    std::unordered_map<const void*, int> expected;
+    std::vector<const void*> order;
+    for (int step = 0; step < 600000; ++step) {
+        const void* object = step % 50000 == 7 ? nullptr : &objects[random() % objects.size()];
+        const auto [it, added] = expected.emplace(object, int(order.size()));
+        if (added)
+            order.push_back(object);
+        ASSERT_EQ(list.Add(object), it->second) << step;
+    }
+    ASSERT_EQ(list.Count(), int(order.size()));
+    EXPECT_EQ(list.List(), order);
+    for (size_t i = 0; i < objects.size(); i += 97) {
+        const auto it = expected.find(&objects[i]);
+        EXPECT_EQ(list.Contains(&objects[i]), it != expected.end());
+        if (it != expected.end())
+            EXPECT_EQ(list.IndexOf(&objects[i]), it->second);
+        else
+            EXPECT_THROW(list.IndexOf(&objects[i]), EgmSpreadSheetError);
+    }
+}
+
 // Between 1E-5 and 1E15 the text is the shortest fixed notation that reads
 // back, as the standard library writes it: whole sixteenths (integers,
 // halves, quarters) of every size up to where they stop being exact,
@@ -639,6 +670,55 @@ TEST(XLSXWriterFloatText, ShortestTextThatReadsBack)
         bool ok = false;
         EXPECT_EQ(QByteArray(text).toDouble(&ok), value);
     }
+}
+
+// The shared strings part of texts of every kind of character, as the
+// writer has always written it (tests/data/xlsx/writer/escapes.sharedStrings.xml):
+// markup characters, spaces that need xml:space, line ends, control
+// characters, texts that look like escapes, characters XML does not allow,
+// other planes, a text longer than the writer's buffer, a formatted text
+// and an empty one.
+TEST_F(XLSXWriter, SharedStringsOfEveryKindOfTextAreWrittenAsBefore)
+{
+    TgmSpreadSheet book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.ActiveSheet());
+    QString longText;
+    for (int i = 0; longText.size() < 70000; ++i)
+        longText += QStringLiteral("word %1 & <tag> _x0041_ \u00e9\U0001D11E ").arg(i);
+    const QString texts[] = {
+        QStringLiteral("plain"),
+        QStringLiteral(" leading"),
+        QStringLiteral("trailing "),
+        QStringLiteral("\ttab first"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("cr lf\r\nin the middle"),
+        QStringLiteral("lone cr\rhere"),
+        QStringLiteral("& < > \" ' ]]>"),
+        QStringLiteral("_x0041_ and _x005F_ and _x12 and _X0041_"),
+        QString::fromUtf16(u"controls \x0001\x0008\x000b\x001f and \x007f"),
+        QString::fromUtf16(u"not in XML: \xfffe \xffff"),
+        QStringLiteral("Кириллица, ελληνικά"),
+        QString::fromUtf8("\xF0\x9D\x84\x9E \xF0\x9F\x98\x80"),
+        longText,
+        QString(),
+    };
+    int row = 0;
+    for (const QString& text : texts)
+        sheet->CreateCell(row++, 0)->SetAsString(text);
+    auto rich = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral(" rich & bold "));
+    rich->Runs().Add(3, MakeFont(book, QStringLiteral("Arial"), 12, clDefault, {fsBold}));
+    sheet->CreateCell(row++, 0)->SetAsSharedString(book.StringTable()->Add(std::move(rich)));
+    sheet->CreateCell(row++, 0)->SetAsString(QStringLiteral("after the formatted one"));
+
+    const QByteArray part = WrittenPart(SaveWritten(book), "xl/sharedStrings.xml");
+    QFile expected(QStringLiteral(GM_TEST_DATA_DIR "/xlsx/writer/escapes.sharedStrings.xml"));
+    if (qEnvironmentVariableIsSet("GM_WRITE_EXPECTED")) {
+        ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+        expected.write(part);
+        return;
+    }
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(part, expected.readAll());
 }
 
 TEST_F(XLSXWriter, OneSheetPackageHasItsPartsInOrder)
