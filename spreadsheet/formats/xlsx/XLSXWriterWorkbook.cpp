@@ -9,6 +9,7 @@
 #include "spreadsheet/formats/FormatUtils.h"
 #include "spreadsheet/formats/xlsx/XLSXTags.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
+#include "spreadsheet/formats/xml/XmlHelper.h"
 #include "spreadsheet/formats/xml/XmlWriter.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FunctionToken.h"
@@ -284,12 +285,27 @@ void TgmSpreadSheetXLSXWriterSharedStringsBuilder::ExecuteCore(TgmXmlWriter& AWr
     const QString t = QStringLiteral("t");
     for (int i = 0; i < strings.Count(); ++i) {
         const auto* string = strings.Item<const TgmSpreadSheetSharedString>(i);
-        AWriter.WriteStartElement(si);
-        if (auto* formatted = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(string))
-            ExecuteSubTask(std::make_unique<TgmSpreadSheetXLSXWriterFormattedStringBuilder>(FWriter, AWriter, *formatted));
-        else
-            gmXLSXWriteTextElement(AWriter, t, string->Value());
-        AWriter.WriteEndElement();
+        const QString& text = string->Value();
+        auto* formatted = dynamic_cast<const TgmSpreadSheetFormattedSharedString*>(string);
+        if (!formatted && !text.isEmpty()) {
+            // A plain text's markup around it is always the same: written
+            // as it stands, the writer only escapes the text. A workbook of
+            // a million texts spent most of this part opening and closing
+            // the two elements.
+            AWriter.WriteRaw(TgmXMLHelper::IsPreserveSpacesNeeded(QStringView(text))
+                                 ? QStringView(u"<si><t xml:space=\"preserve\">")
+                                 : QStringView(u"<si><t>"));
+            AWriter.WriteString(QStringView(text));
+            AWriter.WriteRaw(QStringView(u"</t></si>"));
+        } else {
+            AWriter.WriteStartElement(si);
+            if (formatted)
+                ExecuteSubTask(
+                    std::make_unique<TgmSpreadSheetXLSXWriterFormattedStringBuilder>(FWriter, AWriter, *formatted));
+            else
+                gmXLSXWriteTextElement(AWriter, t, text);
+            AWriter.WriteEndElement();
+        }
         FWriter->ProgressHelper()->NextTask();
     }
     FWriter->ProgressHelper()->EndStage();

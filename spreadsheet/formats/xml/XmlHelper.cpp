@@ -210,7 +210,14 @@ bool TgmXMLHelper::IsPreserveSpacesNeeded(QByteArrayView text)
 
 bool TgmXMLHelper::IsPreserveSpacesNeeded(QStringView text)
 {
-    return IsPreserveSpacesNeeded(QByteArrayView(text.toUtf8()));
+    // The same test on the UTF-16 code units: the characters it looks for
+    // are ASCII, which UTF-8 keeps as they are.
+    if (text.isEmpty())
+        return false;
+    auto isSpace = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; };
+    if (isSpace(text.front()) || isSpace(text.back()))
+        return true;
+    return text.contains(u'\n') || text.contains(u'\r');
 }
 
 bool gmXMLTryStrToInt64(QByteArrayView text, qint64& value)
