@@ -2,6 +2,7 @@
 // benchmark (400,000 rows x 10 columns of styled numbers, shared strings and
 // formula results), loaded once, then saved into memory on each iteration.
 // Reported: cells per second and the size of the package written.
+#include "BenchLoad.h"
 #include "XLSXBenchPackage.h"
 
 #include "spreadsheet/formats/zip/ParallelDeflateStream.h"
@@ -97,6 +98,14 @@ void BM_SaveXLSXTextCells(benchmark::State& state)
     }
     state.counters["cells/s"] = benchmark::Counter(75000.0 * 20 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["package MB"] = double(size) / 1e6;
+}
+
+// Opening what that save wrote: 1.5 million shared strings, each read once.
+void BM_OpenSavedXLSXTextCells(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    static const QByteArray package = gmBench::SaveXLSX(TextWorkbook());
+    gmBench::OpenLoop(state, package, TgmSpreadSheetXLSXFormat::Class(), 75000.0 * 20);
 }
 
 // The writer alone, without the save road around it (which packs the
@@ -196,6 +205,7 @@ void BM_LibdeflateWholeSheetPart(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SaveXLSXTextCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OpenSavedXLSXTextCells)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_WriteXLSX4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_DeflateSheetPart)
     ->Arg(gmZIPDeflateLevel)
