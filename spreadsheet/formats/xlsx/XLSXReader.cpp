@@ -889,8 +889,11 @@ void TgmSpreadSheetXLSXReader::ReadFont(TgmSpreadSheetFontHandle& AFont, const T
 TgmSpreadSheetSharedString* TgmSpreadSheetXLSXReader::ParseString(const TgmXMLNode& AElement)
 {
     TgmSpreadSheetSharedStringTable& table = *SpreadSheet()->StringTable();
+    // A shared strings part lists each text once: interned straight away,
+    // a new text walks its bucket once rather than being looked for first
+    // (the buckets of a million texts are long).
     if (TgmXMLNode* t = gmXLSXFindChild(&AElement, "t"))
-        return table.Add(DecodeText(t->Text().View()));
+        return table.Add(std::make_unique<TgmSpreadSheetSharedString>(DecodeText(t->Text().View())));
     // Runs: a prefix on the element is expected on its runs too.
     const QByteArrayView elementName = AElement.Name().View();
     const qsizetype colon = elementName.lastIndexOf(':');
