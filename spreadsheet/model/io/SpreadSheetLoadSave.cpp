@@ -134,7 +134,11 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
     const bool wasModified = FModified;
     const QString previousPassword = FPassword;
     const TgmSpreadSheetUnkeptContent previousUnkept = FUnkeptContent;
+    // Whether the reader failed once the old content was gone (the restore
+    // point put it back), and whether the old content was ever touched: a
+    // load that stops while its restore point is written changed nothing.
     bool failed = false;
+    bool replacing = false;
     // The undo steps go back too when the load fails: taken out while the
     // old sheets still live, so that they can be led to the rebuilt ones.
     TgmSpreadSheetHistoryStash history = FHistory->ExtractActions();
@@ -158,8 +162,10 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         });
         QBuffer restorePoint;
         restorePoint.open(QIODevice::ReadWrite);
+        // Writing a large workbook's restore point takes seconds: it reports
+        // its progress as the load's own, which the reader's follows.
         if (!restoring)
-            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), nullptr);
+            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), AProgress);
 
         std::exception_ptr readFailure;
         std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
@@ -174,6 +180,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
             });
 
             try {
+                replacing = true;
                 ClearAll();
                 // A password belongs to the document it opened: the next
                 // document is never opened with it unasked.
@@ -217,7 +224,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         }
         busy.reset();
         SetModified(false);
-        if (failed) {
+        if (failed || !replacing) {
             FPassword = previousPassword;
             FUnkeptContent = previousUnkept;
             // After the history's lock has ended: leaving it clears.

@@ -269,6 +269,20 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
         EXPECT_EQ(book.Password(), "open");
         EXPECT_EQ(book.History()->UndoActionCount(), steps);
     }
+    // A load stopped while it writes its restore point (its progress handler
+    // raising, as a cancelled one does) has touched nothing either.
+    int reports = 0;
+    book.OnProgress = [&reports](TgmCustomSpreadSheet*, int) {
+        if (++reports == 1)
+            throw EuiAbort(QString());
+    };
+    EXPECT_THROW(LoadNative(book, saved), EuiAbort);
+    book.OnProgress = nullptr;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(FirstDifference(SaveNative(book), before), -1);
+    EXPECT_TRUE(book.Modified());
+    EXPECT_EQ(book.Password(), "open");
+    EXPECT_EQ(book.History()->UndoActionCount(), steps);
 
     // The steps kept reach the rebuilt sheets: undoing all of them gives
     // the document as loaded, redoing all gives the edits back.
