@@ -21,10 +21,13 @@
 #include "spreadsheet/model/base/Messages.h"
 #include "spreadsheet/model/history/History.h"
 #include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/TableView.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -37,6 +40,65 @@ namespace {
 {
     throw EgmSpreadSheetFormatError(sgmErrorUnsupportedDocumentFormat.Text());
 }
+
+// The cells the workbook holds, for weighing its restore point.
+qint64 CellsHeld(TgmCustomSpreadSheet& ABook)
+{
+    qint64 cells = 0;
+    for (int i = 0; i < ABook.SheetCount(); ++i)
+        if (auto* table = dynamic_cast<TgmSpreadSheetTableView*>(ABook.Sheets(i)))
+            table->Rows()->ForEachRowCells(0, gmMaxRowIndex,
+                                           [&cells](TgmSpreadSheetTableRowCells& ARow) { cells += ARow.ItemCount(); });
+    return cells;
+}
+
+// One progress over a load: the restore point's, then the reader's, each
+// given its share of the bar by what it is likely to cost, and never going
+// back. Writing the restore point costs about twice per cell what reading
+// a packed file does, and a packed file takes some five bytes a cell. A
+// restore point too small to be waited for reports nothing, and leaves the
+// reader the whole bar.
+class TLoadProgress
+{
+public:
+    using TProgress = std::function<void(TgmCustomSpreadSheet*, int)>;
+
+    TLoadProgress(const TProgress& AProgress, qint64 AOldCells, qint64 AStreamSize) : FProgress(AProgress)
+    {
+        const double restore = 2.0 * double(AOldCells);
+        const double read = double(std::max<qint64>(AStreamSize, 0)) / 5;
+        const int share = restore + read > 0 ? int(100 * restore / (restore + read)) : 0;
+        FRestoreShare = share >= 5 ? std::min(share, 95) : 0;
+    }
+    // Each phase's own reports, mapped into its part of the bar.
+    TProgress RestorePoint()
+    {
+        if (!FProgress || FRestoreShare == 0)
+            return nullptr;
+        return [this](TgmCustomSpreadSheet* ABook, int APercent) { Report(ABook, APercent * FRestoreShare / 100); };
+    }
+    TProgress Reading()
+    {
+        if (!FProgress || FRestoreShare == 0)
+            return FProgress;
+        return [this](TgmCustomSpreadSheet* ABook, int APercent) {
+            Report(ABook, FRestoreShare + APercent * (100 - FRestoreShare) / 100);
+        };
+    }
+
+private:
+    void Report(TgmCustomSpreadSheet* ABook, int APercent)
+    {
+        if (APercent <= FLast)
+            return;
+        FLast = APercent;
+        FProgress(ABook, APercent);
+    }
+
+    const TProgress& FProgress;
+    int FRestoreShare = 0;
+    int FLast = -1;
+};
 } // namespace
 
 void TgmCustomSpreadSheet::LoadFromFile(const QString& AFileName)
@@ -162,10 +224,12 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
         });
         QBuffer restorePoint;
         restorePoint.open(QIODevice::ReadWrite);
-        // Writing a large workbook's restore point takes seconds: it reports
-        // its progress as the load's own, which the reader's follows.
+        // Writing a large workbook's restore point takes seconds before the
+        // reader starts: the bar moves through it too.
+        TLoadProgress progress(AProgress, restoring || !AProgress ? 0 : CellsHeld(*this),
+                               AStream.isSequential() ? 0 : AStream.size());
         if (!restoring)
-            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), AProgress);
+            InternalSaveToStream(restorePoint, TgmSpreadSheetBinaryFormat::Class(), progress.RestorePoint());
 
         std::exception_ptr readFailure;
         std::unique_ptr<TgmSpreadSheetFormatSettings> formatSettings = AFormat->CreateFormatSettings();
@@ -187,7 +251,7 @@ void TgmCustomSpreadSheet::InternalLoadFromStream(QIODevice& AStream, const TgmS
                 FPassword.clear();
                 {
                     std::unique_ptr<TgmSpreadSheetCustomReader> reader = AFormat->CreateReader(this, &AStream);
-                    reader->OnProgress = AProgress;
+                    reader->OnProgress = progress.Reading();
                     reader->OnSheetComplete = [this, &formatSettings](TgmSpreadSheetCustomView* ASheet) {
                         CompleteSheetOnRead(*ASheet, formatSettings);
                     };

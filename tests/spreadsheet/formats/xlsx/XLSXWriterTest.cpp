@@ -1140,6 +1140,9 @@ TEST_F(XLSXWriter, SaveAndLoadOfABigSheetReportTheirProgressAsTheyGo)
     }
     amidRows.clear();
     loading.clear();
+    // Into an emptied workbook, as the first load was: the restore point of
+    // the sheet read before would take the first part of the bar.
+    loaded.ClearAll();
     QBuffer leanStream(&leanBytes);
     leanStream.open(QIODevice::ReadOnly);
     loaded.LoadFromStream(leanStream, TgmSpreadSheetXLSXFormat::Class());

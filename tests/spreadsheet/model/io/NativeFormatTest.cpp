@@ -28,6 +28,7 @@
 #include "support/LevelRule.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -269,21 +270,6 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
         EXPECT_EQ(book.Password(), "open");
         EXPECT_EQ(book.History()->UndoActionCount(), steps);
     }
-    // A load stopped while it writes its restore point (its progress handler
-    // raising, as a cancelled one does) has touched nothing either.
-    int reports = 0;
-    book.OnProgress = [&reports](TgmCustomSpreadSheet*, int) {
-        if (++reports == 1)
-            throw EuiAbort(QString());
-    };
-    EXPECT_THROW(LoadNative(book, saved), EuiAbort);
-    book.OnProgress = nullptr;
-    EXPECT_EQ(reports, 1);
-    EXPECT_EQ(FirstDifference(SaveNative(book), before), -1);
-    EXPECT_TRUE(book.Modified());
-    EXPECT_EQ(book.Password(), "open");
-    EXPECT_EQ(book.History()->UndoActionCount(), steps);
-
     // The steps kept reach the rebuilt sheets: undoing all of them gives
     // the document as loaded, redoing all gives the edits back.
     book.History()->Undo(steps);
@@ -298,6 +284,59 @@ TEST_F(NativeFormatTest, FailedLoadLeavesTheWorkbookAsItWas)
     EXPECT_EQ(book.History()->UndoActionCount(), 0);
     EXPECT_TRUE(book.Password().isEmpty());
     EXPECT_FALSE(book.Modified());
+}
+
+// Opening a small file over a large workbook spends most of its time on the
+// restore point: the progress rises through it and then through the reading,
+// to 100 and never back. A load stopped there (its progress handler raising,
+// as a cancelled one does) has touched nothing: cells, modified flag,
+// password and undo steps stay.
+TEST_F(NativeFormatTest, ARestorePointReportsItsProgressAndALoadStoppedThereChangesNothing)
+{
+    Fill();
+    const QByteArray small = SaveNative(Book);
+    TgmSpreadSheet book;
+    LoadNative(book, small);
+    book.AddSheet(QStringLiteral("Second"));
+    TgmSpreadSheetTableView* sheet = Table(book, 0);
+    for (int row = 0; row < 4000; ++row)
+        for (int column = 0; column < 5; ++column)
+            sheet->CreateCell(row, column)->SetAsFloat(row + column * 0.5);
+    book.History()->SetEnabled(true);
+    sheet->CreateCell(0, 0)->SetAsString(QStringLiteral("changed"));
+    Table(book, 1)->CreateCell(3, 1)->SetAsFloat(2.5);
+    const int steps = book.History()->UndoActionCount();
+    ASSERT_GT(steps, 0);
+    book.SetPassword(QStringLiteral("open"));
+    ASSERT_TRUE(book.Modified());
+    const QByteArray before = SaveNative(book);
+
+    std::vector<int> seen;
+    std::vector<int> whileOld; // told while the old cells were still there
+    int stopAt = 1;
+    book.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) {
+        seen.push_back(APercent);
+        if (book.SheetCount() > 1 && Table(book, 0)->GetCell(3999, 4))
+            whileOld.push_back(APercent);
+        if (int(seen.size()) == stopAt)
+            throw EuiAbort(QString());
+    };
+    EXPECT_THROW(LoadNative(book, small), EuiAbort);
+    ASSERT_EQ(whileOld.size(), 1u);
+    EXPECT_EQ(FirstDifference(SaveNative(book), before), -1);
+    EXPECT_TRUE(book.Modified());
+    EXPECT_EQ(book.Password(), "open");
+    EXPECT_EQ(book.History()->UndoActionCount(), steps);
+
+    seen.clear();
+    whileOld.clear();
+    stopAt = -1;
+    LoadNative(book, small);
+    EXPECT_FALSE(whileOld.empty());
+    EXPECT_GT(seen.size(), whileOld.size());
+    EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end(), std::greater_equal<int>()) == seen.end());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
 }
 
 TEST_F(NativeFormatTest, HeaderVersions)
