@@ -213,6 +213,9 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
     ScanRecords();
     {
         TFormulaMemoryAhead ahead(FBulk ? FList.Threads() : 1, FCount);
+        // A formula object per record, on this thread alone.
+        TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
+                                                       sizeof(TgmSpreadSheetFormula));
         PlaceIndependentRecords();
         PlaceRepeatingRecords();
     }
