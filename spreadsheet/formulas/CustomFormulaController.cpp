@@ -205,6 +205,17 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     FItems.reserve(FItems.size() + size_t(std::max(AExpectedCount, 0)));
 }
 
+std::vector<std::pair<char*, std::size_t>> TgmSpreadSheetCustomFormulaController::BulkLoadRoom() const
+{
+    const auto room = [](const auto& AList) {
+        using TItem = typename std::decay_t<decltype(AList)>::value_type;
+        return std::pair<char*, std::size_t>(
+            reinterpret_cast<char*>(const_cast<TItem*>(AList.data() + AList.size())),
+            (AList.capacity() - AList.size()) * sizeof(TItem));
+    };
+    return {room(FItems), room(FDirtyFormulas)};
+}
+
 void TgmSpreadSheetCustomFormulaController::EndBulkLoad()
 {
     if (!FBulkLoading)

@@ -28,6 +28,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class IgmSpreadSheetCellData;
@@ -108,6 +109,13 @@ public:
     // the index ahead.
     void BeginBulkLoad(int AExpectedCount);
     void EndBulkLoad();
+    // The room BeginBulkLoad made in the lists that every formula placed
+    // fills in order (byte ranges, each filled from its start): a thread
+    // with time to spare may make their pages ahead of the placing, which
+    // does not wait for fresh pages then. A list that outgrows its room
+    // moves, and the range then names memory no longer the list's (making
+    // pages changes no byte, so that does no harm).
+    std::vector<std::pair<char*, std::size_t>> BulkLoadRoom() const;
     // The volatile formulas and every formula reading them, directly or
     // not, lose their results and are calculated by the next
     // CalculateChanged, whatever values they were given.

@@ -30,6 +30,9 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int DefaultKeyStretch = 16384;
@@ -154,18 +157,20 @@ constexpr int MinimumRecordsAhead = 65536;
 } // namespace
 
 // A large document's formulas take fresh memory, whose pages cost the
-// load thread more than placing them: a thread to spare makes the memory
-// of a formula per record ahead, and what the records did not take goes
-// back once they are placed.
+// load thread more than placing them: a thread to spare makes the pages of
+// the controller's lists that the formulas fill, then the memory of a
+// formula per record ahead, and what the records did not take goes back
+// once they are placed.
 class TgmSpreadSheetFormulaBatchResolver::TFormulaMemoryAhead
 {
 public:
-    TFormulaMemoryAhead(int AThreads, int ACount)
+    TFormulaMemoryAhead(int AThreads, int ACount, std::vector<std::pair<char*, size_t>> ARoom)
     {
         if (AThreads < 2 || ACount < MinimumRecordsAhead)
             return;
         try {
-            FThread = std::thread([this, ACount] {
+            FThread = std::thread([this, ACount, room = std::move(ARoom)] {
+                MakePages(room);
                 TgmSpreadSheetFormulaMemoryPool::MakeAhead(sizeof(TgmSpreadSheetFormula), size_t(ACount), &FStop);
             });
         } catch (const std::system_error&) {
@@ -185,6 +190,36 @@ public:
     TFormulaMemoryAhead& operator=(const TFormulaMemoryAhead&) = delete;
 
 private:
+    // The ranges a piece at a time each, in turn, as the placing fills them
+    // side by side.
+    void MakePages(const std::vector<std::pair<char*, size_t>>& ARoom)
+    {
+#ifdef MADV_POPULATE_WRITE
+        constexpr size_t Piece = size_t(1) << 20;
+        const auto page = size_t(sysconf(_SC_PAGESIZE));
+        std::vector<std::pair<uintptr_t, uintptr_t>> left;
+        for (const auto& [begin, bytes] : ARoom) {
+            // Whole pages: the first and last may hold other data.
+            const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) / page * page;
+            const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes) / page * page;
+            if (first < end)
+                left.emplace_back(first, end);
+        }
+        for (bool more = true; more && !FStop;) {
+            more = false;
+            for (auto& [next, end] : left)
+                if (next < end && !FStop) {
+                    const size_t length = std::min<size_t>(Piece, end - next);
+                    madvise(reinterpret_cast<void*>(next), length, MADV_POPULATE_WRITE);
+                    next += length;
+                    more = more || next < end;
+                }
+        }
+#else
+        (void)ARoom;
+#endif
+    }
+
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };
@@ -212,7 +247,10 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
     });
     ScanRecords();
     {
-        TFormulaMemoryAhead ahead(FBulk ? FList.Threads() : 1, FCount);
+        TFormulaMemoryAhead ahead(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom());
+        // A formula object per record, on this thread alone.
+        TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
+                                                       sizeof(TgmSpreadSheetFormula));
         PlaceIndependentRecords();
         PlaceRepeatingRecords();
     }

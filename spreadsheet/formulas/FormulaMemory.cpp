@@ -20,7 +20,39 @@ std::size_t ClassOf(std::size_t ASize)
            TgmSpreadSheetFormulaMemoryPool::Granularity;
 }
 
+// The innermost run of this thread.
+thread_local TgmSpreadSheetFormulaMemoryPool::TRun* CurrentRun = nullptr;
+
 } // namespace
+
+TgmSpreadSheetFormulaMemoryPool::TRun::TRun(TgmSpreadSheetFormulaMemoryPool& APool, std::size_t ASize)
+    : FPool(APool), FClass(ASize <= MaxObjectSize ? ClassOf(ASize) : 0), FOuter(CurrentRun)
+{
+    CurrentRun = this;
+}
+
+TgmSpreadSheetFormulaMemoryPool::TRun::~TRun()
+{
+    CurrentRun = FOuter;
+    // The last slot first: a slab's slots never handed out stay one run.
+    if (FNext < FCount) {
+        TgmSpreadSheetSlotPool& pool = FPool.PoolOf(FClass);
+        while (FCount > FNext)
+            pool.Free(FSlots[--FCount]);
+    }
+}
+
+void* TgmSpreadSheetFormulaMemoryPool::TRun::Take()
+{
+    if (FNext == FCount) {
+        // Slots never handed out, which follow the run before in its slab
+        // (that run's last slot may be gone by now: it is not asked about).
+        FNext = FCount = 0;
+        FPool.PoolOf(FClass).AllocateRun(nullptr, Length, FSlots);
+        FCount = Length;
+    }
+    return FSlots[FNext++];
+}
 
 TgmSpreadSheetFormulaMemoryPool::~TgmSpreadSheetFormulaMemoryPool()
 {
@@ -45,7 +77,11 @@ void* TgmSpreadSheetFormulaMemoryPool::Allocate(std::size_t ASize)
 {
     if (ASize > MaxObjectSize)
         return ::operator new(ASize);
-    return PoolOf(ClassOf(ASize)).Allocate();
+    const std::size_t sizeClass = ClassOf(ASize);
+    for (TRun* run = CurrentRun; run; run = run->FOuter)
+        if (run->FClass == sizeClass && &run->FPool == this)
+            return run->Take();
+    return PoolOf(sizeClass).Allocate();
 }
 
 void TgmSpreadSheetFormulaMemoryPool::Release(void* AObject, std::size_t ASize) noexcept

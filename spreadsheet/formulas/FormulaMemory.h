@@ -54,6 +54,35 @@ public:
     static void WakeAhead(std::size_t ASize);
     static void ReleaseAhead(std::size_t ASize);
 
+    // While it lives, the objects of its size that its thread takes from
+    // the pool come out of runs of slots taken under one lock each, for a
+    // thread that makes a large number of them in a row (a load's
+    // formulas): a lock per object costs it more than the object, and
+    // another thread making memory ahead waits on the same lock. The slots
+    // of the last run not taken go back when it ends. Runs nest. In the
+    // sanitizer build New takes no slot of a pool, so a run of the shared
+    // pool changes nothing there.
+    class TRun
+    {
+    public:
+        TRun(TgmSpreadSheetFormulaMemoryPool& APool, std::size_t ASize);
+        ~TRun();
+        TRun(const TRun&) = delete;
+        TRun& operator=(const TRun&) = delete;
+
+    private:
+        friend class TgmSpreadSheetFormulaMemoryPool;
+        static constexpr std::size_t Length = 256;
+        void* Take();
+
+        TgmSpreadSheetFormulaMemoryPool& FPool;
+        std::size_t FClass;
+        TRun* FOuter;
+        std::size_t FNext = 0;
+        std::size_t FCount = 0;
+        void* FSlots[Length];
+    };
+
 private:
     static constexpr std::size_t ClassCount = MaxObjectSize / Granularity + 1;
 

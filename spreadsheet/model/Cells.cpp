@@ -866,16 +866,21 @@ bool TgmSpreadSheetCell::TakesLoadedValue() const
 
 void TgmSpreadSheetCell::LoadedValueChanged()
 {
-    // What Changed reports for a new value, less what cannot apply yet.
     TgmSpreadSheetTableRows* rows = Rows();
     auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
+    LoadedValueChanged(*rows, *view->FormulaController());
+}
+
+void TgmSpreadSheetCell::LoadedValueChanged(TgmSpreadSheetTableRows& ARows,
+                                            TgmSpreadSheetFormulaController& AController)
+{
+    // What Changed reports for a new value, less what cannot apply yet.
     const int row = RowIndex();
-    LoadedValuesChanged(*rows, row);
+    LoadedValuesChanged(ARows, row);
     // The document's formulas are placed after its cells: while none is,
     // no formula reads the value.
-    TgmSpreadSheetFormulaController* controller = view->FormulaController();
-    if (controller->WatchesCellValues())
-        controller->CellValueChanged(view, row, ColumnIndex());
+    if (AController.WatchesCellValues())
+        AController.CellValueChanged(static_cast<TgmSpreadSheetTableView*>(ARows.View()), row, ColumnIndex());
 }
 
 bool TgmSpreadSheetCell::TakesLoadedValues(const TgmSpreadSheetTableRows& ARows)
@@ -980,16 +985,23 @@ void TgmSpreadSheetCell::SetAsFormula(TgmSpreadSheetFormula* AValue)
 
 void TgmSpreadSheetCell::SetLoadedFormula(TgmSpreadSheetFormula* AValue)
 {
-    if (!AValue || FDataType == cdtFormula || (FBits & DisplayCacheFlag) || !IsLinked() ||
-        !View()->IsReadingDocument()) {
+    if (!AValue || FDataType == cdtFormula || (FBits & DisplayCacheFlag) || !IsLinked()) {
+        SetAsFormula(AValue);
+        return;
+    }
+    // A load places millions: the sheet is looked up once.
+    TgmSpreadSheetTableRows* rows = Rows();
+    auto* view = static_cast<TgmSpreadSheetTableView*>(rows->View());
+    if (!view->IsReadingDocument()) {
         SetAsFormula(AValue);
         return;
     }
     ReleaseValue();
     SetData(AValue);
     FDataType = cdtFormula;
-    View()->FormulaController()->FormulaAssigned(*this, AValue);
-    LoadedValueChanged();
+    TgmSpreadSheetFormulaController* controller = view->FormulaController();
+    controller->FormulaAssigned(*this, AValue);
+    LoadedValueChanged(*rows, *controller);
 }
 
 void TgmSpreadSheetCell::SetAsSharedString(TgmSpreadSheetSharedString* AValue)

@@ -48,6 +48,7 @@ class TgmSpreadSheetFormatSettings;
 class TgmSpreadSheetFormula;
 class TgmSpreadSheetFormulaAsTextInfoList;
 enum TgmSpreadSheetFormulaErrorCode : quint8;
+class TgmSpreadSheetFormulaController;
 class TgmSpreadSheetSharedString;
 struct TgmSpreadSheetLoadedCell;
 class TgmSpreadSheetTableColumn;
@@ -335,6 +336,8 @@ private:
     // Whether SetLoaded* may take its short road, and what it reports.
     bool TakesLoadedValue() const;
     void LoadedValueChanged();
+    // The same with the cell's rows and its sheet's formula controller.
+    void LoadedValueChanged(TgmSpreadSheetTableRows& ARows, TgmSpreadSheetFormulaController& AController);
     // The same for the cells of a row that the load road makes together
     // (TgmSpreadSheetTableRowCells::AppendLoadedCells): whether the sheet
     // lets their values skip the per-cell report; a new cell's value stored

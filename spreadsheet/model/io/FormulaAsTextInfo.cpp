@@ -36,22 +36,23 @@ void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter, const Tui
 // Writes to the huge pages of a block a few pages ahead of the thread that
 // fills it, so that the filling finds its pages made, and the memory held
 // grows as the filling's own would. The pages' contents do not change (a
-// populating write keeps them as they are), so the two threads agree on the
-// filling's progress alone; it stops when asked, and before the block may
-// move.
+// populating write keeps them as they are), so the threads agree on the
+// filling's progress alone; they stop when asked, and before the block may
+// move. The system clears a fresh page slower than a list of records fills
+// it: with cores to spare, two threads make every other page each.
 struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
 {
     static constexpr size_t Page = size_t(2) * 1024 * 1024;
-    static constexpr size_t Ahead = 4 * Page;
+    static constexpr size_t Ahead = 8 * Page;
     std::atomic<bool> Stop{false};
     // Bytes of the block filled, told at each page.
     std::atomic<size_t> Filled{0};
-    std::thread Thread;
+    std::vector<std::thread> Threads;
 
-    void Run(char* ABegin, size_t ABytes)
+    void Run(char* ABegin, size_t ABytes, size_t AFirst, size_t AStep)
     {
 #ifdef MADV_POPULATE_WRITE
-        for (size_t offset = 0; offset < ABytes; offset += Page) {
+        for (size_t offset = AFirst * Page; offset < ABytes; offset += AStep * Page) {
             size_t filled = Filled;
             while (!Stop && offset >= filled + Ahead) {
                 Filled.wait(filled);
@@ -59,24 +60,28 @@ struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
             }
             if (Stop)
                 return;
-            madvise(ABegin + offset, std::min(Page, ABytes - offset), MADV_POPULATE_WRITE);
+            // A page the filling reached first is made already.
+            if (offset + Page > filled)
+                madvise(ABegin + offset, std::min(Page, ABytes - offset), MADV_POPULATE_WRITE);
         }
 #else
         (void)ABegin;
         (void)ABytes;
+        (void)AFirst;
+        (void)AStep;
 #endif
     }
     void Tell(size_t AFilled)
     {
         Filled = AFilled;
-        Filled.notify_one();
+        Filled.notify_all();
     }
     ~TPageMaker()
     {
         Stop = true;
         Tell(size_t(-1));
-        if (Thread.joinable())
-            Thread.join();
+        for (std::thread& thread : Threads)
+            thread.join();
     }
 };
 
@@ -103,10 +108,16 @@ void TgmSpreadSheetFormulaAsTextInfoList::Reserve(int ACount)
     if (FThreads < 2 || !FItems.empty() || bytes < 2 * TPageMaker::Ahead)
         return;
     auto maker = std::make_unique<TPageMaker>();
+    const size_t threads = FThreads >= 4 ? 2 : 1;
     try {
-        maker->Thread = std::thread(&TPageMaker::Run, maker.get(), reinterpret_cast<char*>(FItems.data()), bytes);
+        for (size_t t = 0; t < threads; ++t)
+            maker->Threads.emplace_back(&TPageMaker::Run, maker.get(), reinterpret_cast<char*>(FItems.data()), bytes,
+                                        t, threads);
     } catch (const std::system_error&) {
-        return; // the filling makes its own pages
+        if (maker->Threads.empty())
+            return; // the filling makes its own pages
+        // The threads that started make every other page; the filling
+        // makes the rest.
     }
     FPageMaker = std::move(maker);
 #endif

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 #include <vector>
 
@@ -100,6 +101,31 @@ struct TgmSpreadSheetSlotPool::TState
     // Wakes a thread making slabs ahead when the pool took some of them.
     std::condition_variable AheadTaken;
     int AheadWaiting = 0;
+    // Set under the lock when the thread making slabs ahead is to be woken:
+    // the taking call wakes it once the lock is free, so that the woken
+    // thread does not wait on the lock again and the taking thread need
+    // not wake it twice.
+    bool WakeAhead = false;
+};
+
+// The lock of a call that may take slabs made ahead; wakes the thread
+// making them, once unlocked, when it took a batch's worth.
+class TgmSpreadSheetSlotPool::TTakingLock
+{
+public:
+    explicit TTakingLock(TState& AState) : FState(AState) { FState.Lock.lock(); }
+    ~TTakingLock()
+    {
+        const bool wake = std::exchange(FState.WakeAhead, false);
+        FState.Lock.unlock();
+        if (wake)
+            FState.AheadTaken.notify_all();
+    }
+    TTakingLock(const TTakingLock&) = delete;
+    TTakingLock& operator=(const TTakingLock&) = delete;
+
+private:
+    TState& FState;
 };
 
 TgmSpreadSheetSlotPool::TgmSpreadSheetSlotPool(std::size_t ASlotSize)
@@ -174,7 +200,7 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
         --state.MadeAhead;
         // Once a batch's worth is taken, the next one may be made.
         if (state.AheadWaiting > 0 && state.MadeAhead % SlabBatch == 0)
-            state.AheadTaken.notify_all();
+            state.WakeAhead = true;
     } else {
         // A fresh slab is about to be filled: its pages are made in one
         // call rather than one fault each, which is what a large load
@@ -286,7 +312,7 @@ void* TgmSpreadSheetSlotPool::TakeFrom(TSlab* ASlab, void* ASlot)
 
 void* TgmSpreadSheetSlotPool::Allocate()
 {
-    std::lock_guard<std::mutex> guard(FState->Lock);
+    TTakingLock guard(*FState);
     return AllocateLocked();
 }
 
@@ -310,7 +336,7 @@ void* TgmSpreadSheetSlotPool::AllocateLocked()
 
 void* TgmSpreadSheetSlotPool::AllocateAfter(const void* APrevious)
 {
-    std::lock_guard<std::mutex> guard(FState->Lock);
+    TTakingLock guard(*FState);
     return AllocateAfterLocked(APrevious);
 }
 
@@ -329,7 +355,7 @@ void* TgmSpreadSheetSlotPool::AllocateAfterLocked(const void* APrevious)
 
 void* TgmSpreadSheetSlotPool::AllocateUntouched()
 {
-    std::lock_guard<std::mutex> guard(FState->Lock);
+    TTakingLock guard(*FState);
     return AllocateUntouchedLocked();
 }
 
@@ -356,7 +382,7 @@ void TgmSpreadSheetSlotPool::AllocateRun(const void* APrevious, std::size_t ACou
 {
     if (ACount == 0)
         return;
-    std::lock_guard<std::mutex> guard(FState->Lock);
+    TTakingLock guard(*FState);
     std::size_t made = 0;
     try {
         while (made < ACount) {

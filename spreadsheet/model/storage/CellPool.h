@@ -76,6 +76,7 @@ public:
 private:
     struct TSlab;
     struct TState;
+    class TTakingLock;
     TSlab* NewSlab();
     // Maps a batch, makes its pages and hands it to the pool as made ahead;
     // the caller counted it in MakingAhead.

@@ -101,6 +101,56 @@ TEST(FormulaMemoryPoolTest, ADestroyedPoolGivesBackSlabsStillInUse)
     pool.reset();
 }
 
+// Objects of a run's size come from runs of slots, others as before; runs
+// nest, and each gives back the slots it did not hand out, so that a pool
+// whose objects are all freed holds as few slabs as without runs.
+TEST(FormulaMemoryPoolTest, RunsHandOutSlotsApartAndGiveBackTheRest)
+{
+    TgmSpreadSheetFormulaMemoryPool pool;
+    std::vector<TBlock> blocks;
+    auto make = [&](std::size_t ASize) {
+        auto* data = static_cast<unsigned char*>(pool.Allocate(ASize));
+        const auto mark = static_cast<unsigned char>(blocks.size() * 7 + 1);
+        std::memset(data, mark, ASize);
+        blocks.push_back({data, ASize, mark});
+    };
+    {
+        TgmSpreadSheetFormulaMemoryPool::TRun outer(pool, 96);
+        // Fewer than a run, then across runs and slabs, with other sizes
+        // taken between them.
+        for (int i = 0; i < 100; ++i)
+            make(96);
+        {
+            TgmSpreadSheetFormulaMemoryPool::TRun inner(pool, 80);
+            for (int i = 0; i < 3000; ++i) {
+                make(80);
+                make(96);
+                if (i % 5 == 0)
+                    make(168);
+            }
+            // A run of another pool takes nothing from this one.
+            TgmSpreadSheetFormulaMemoryPool other;
+            TgmSpreadSheetFormulaMemoryPool::TRun foreign(other, 96);
+            make(96);
+        }
+        for (int i = 0; i < 1000; ++i)
+            make(96);
+    }
+    std::set<unsigned char*> distinct;
+    for (const TBlock& block : blocks) {
+        ASSERT_TRUE(Intact(block));
+        ASSERT_TRUE(distinct.insert(block.Data).second);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.Data) % TgmSpreadSheetFormulaMemoryPool::Granularity, 0u);
+    }
+    for (const TBlock& block : blocks)
+        pool.Release(block.Data, block.Size);
+    // One kept slab per size, as without runs.
+    EXPECT_LE(pool.SlabCount(), 3u);
+    // No run left behind: the pool hands out as before.
+    make(96);
+    pool.Release(blocks.back().Data, 96);
+}
+
 // A sheet of formulas as a document load places them: the first of each
 // text key parsed, the others copies.
 struct TBulkSheet : ::testing::Test
