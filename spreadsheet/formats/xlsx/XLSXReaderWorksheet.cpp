@@ -1339,7 +1339,8 @@ private:
     void Insert(std::unique_ptr<TRowsBlock> ABlock);
     // The front piece, filed: back to the free ones. Under the lock.
     void Recycle();
-    // Wakes a thread when there is a step to take. Under the lock.
+    // Wakes the threads that may take a step, when there is one. Under the
+    // lock.
     void OfferWork();
 
     TgmZIPStreamReader& FZip;
@@ -1444,8 +1445,11 @@ int TgmSpreadSheetXLSXReaderRowsAhead::FindWork() const
 
 void TgmSpreadSheetXLSXReaderRowsAhead::OfferWork()
 {
-    if (FindWork() >= 0)
-        FWork.notify_one();
+    if (FindWork() < 0)
+        return;
+    FWork.notify_one();
+    // The reader's thread takes it if it waits.
+    FReady.notify_one();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread)
