@@ -37,7 +37,6 @@
 #include "spreadsheet/model/base/ValueUtils.h"
 #include "spreadsheet/model/storage/CellPool.h"
 
-#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -453,8 +452,6 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     // known then) and whether it was parsed.
     bool First = false;
     bool Parsed = false;
-    // Read ahead: whether a thread parses it (or it needs no parsing).
-    bool Taken = false;
     // Read ahead: the part the piece belongs to, by its place among the
     // parts read ahead; and whether it is no piece but the mark after a
     // part's last one (Failure: what inflating the part raised).
@@ -469,7 +466,7 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
         Deepest = 0;
         EndOffset = -1;
         Failure = nullptr;
-        First = Parsed = Taken = Kept = PartEnd = false;
+        First = Parsed = Kept = PartEnd = false;
         Part = 0;
     }
 };
@@ -1322,14 +1319,6 @@ private:
     // The part one more step may be taken on; -1 when there is none now.
     // Under the lock.
     int FindWork() const;
-    // Whether a piece of the part may be inflated now as far as the room
-    // goes. Under the lock.
-    bool HasRoom(size_t AIndex) const;
-    // A piece inflated and left for another thread to parse; nullptr when
-    // there is none. Under the lock.
-    TRowsBlock* FindPiece() const;
-    // Parses it: the lock is let go meanwhile, and held again on return.
-    void ParsePiece(std::unique_lock<std::mutex>& ALock, TRowsBlock& APiece, bool AReaderThread);
     // Takes that step: the lock is let go while inflating and parsing, and
     // held again on return.
     void Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread);
@@ -1374,8 +1363,6 @@ private:
     std::deque<std::unique_ptr<TRowsBlock>> FPieces;
     std::vector<std::unique_ptr<TRowsBlock>> FFree;
     bool FFiling = false;
-    // Threads waiting for a step, the reader's among them.
-    int FIdle = 0;
     // Pieces of the parts before this one need no parsing: their rows
     // ended.
     size_t FRowsEndedBefore = 0;
@@ -1443,48 +1430,17 @@ int TgmSpreadSheetXLSXReaderRowsAhead::FindWork() const
         const TPart& part = FParts[i];
         if (part.Busy || part.Done)
             continue;
-        if (!part.Begun || HasRoom(i))
+        if (!part.Begun)
+            return int(i);
+        // A piece of a later part leaves room for the earliest one's: their
+        // pieces are filed only after all of its.
+        // Pieces being inflated count as on hand: they were taken from the
+        // free ones.
+        const size_t room = i == FFirstInflating ? FMaxPieces : FMaxPieces - FReserved;
+        if (FMaxPieces - FFree.size() < room)
             return int(i);
     }
     return -1;
-}
-
-bool TgmSpreadSheetXLSXReaderRowsAhead::HasRoom(size_t AIndex) const
-{
-    // A piece of a later part leaves room for the earliest one's: their
-    // pieces are filed only after all of its. Pieces being inflated count
-    // as on hand: they were taken from the free ones.
-    const size_t room = AIndex == FFirstInflating ? FMaxPieces : FMaxPieces - FReserved;
-    return FMaxPieces - FFree.size() < room;
-}
-
-TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead::FindPiece() const
-{
-    if (FStopped)
-        return nullptr;
-    for (const auto& piece : FPieces)
-        if (!piece->Taken)
-            return piece.get();
-    return nullptr;
-}
-
-void TgmSpreadSheetXLSXReaderRowsAhead::ParsePiece(std::unique_lock<std::mutex>& ALock, TRowsBlock& APiece,
-                                                   bool AReaderThread)
-{
-    APiece.Taken = true;
-    ALock.unlock();
-    TParser::TRowsReader(APiece).Read();
-    const bool cells = !APiece.Records.empty();
-    ALock.lock();
-    APiece.Parsed = true;
-    FReady.notify_one();
-    if (AReaderThread || !cells)
-        return;
-    // The pages of the cells the reader's thread files next are made here,
-    // between pieces, rather than there, one fault at a time.
-    ALock.unlock();
-    gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
-    ALock.lock();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::OfferWork()
@@ -1522,45 +1478,45 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
         OfferWork();
         return;
     }
-    for (;;) {
-        std::unique_ptr<TRowsBlock> block = std::move(FFree.back());
-        FFree.pop_back();
-        ALock.unlock();
-        block->Reset();
-        block->Part = AIndex;
-        const bool more = InflatePiece(part, *block);
-        if (!more) {
-            part.Cutter.reset();
-            part.Stream.reset();
-        }
-        TRowsBlock* piece = block.get();
-        ALock.lock();
-        // Past the end of its part's rows a piece is never filed.
-        const bool parse = more && AIndex >= FRowsEndedBefore;
-        piece->Parsed = piece->Taken = !parse;
-        Insert(std::move(block));
-        if (parse && !FStopped && HasRoom(AIndex) &&
-            FIdle > std::count_if(FPieces.begin(), FPieces.end(), [](const auto& AIt) { return !AIt->Taken; })) {
-            // A thread waits with nothing to take: it parses this piece
-            // while this one inflates the next, so that the part's
-            // inflating is not held up.
-            FWork.notify_one();
-            FReady.notify_one();
-            continue;
-        }
-        part.Busy = false;
-        if (!more)
-            finishPart();
-        // The part's next piece may inflate on another thread while this
-        // one parses.
-        OfferWork();
-        if (!parse) {
-            FReady.notify_one();
-            return;
-        }
-        ParsePiece(ALock, *piece, AReaderThread);
+    std::unique_ptr<TRowsBlock> block = std::move(FFree.back());
+    FFree.pop_back();
+    ALock.unlock();
+    block->Reset();
+    block->Part = AIndex;
+    const bool more = InflatePiece(part, *block);
+    if (!more) {
+        part.Cutter.reset();
+        part.Stream.reset();
+    }
+    TRowsBlock* piece = block.get();
+    ALock.lock();
+    // Past the end of its part's rows a piece is never filed.
+    const bool parse = more && AIndex >= FRowsEndedBefore;
+    piece->Parsed = !parse;
+    Insert(std::move(block));
+    part.Busy = false;
+    if (!more)
+        finishPart();
+    // The part's next piece may inflate on another thread while this one
+    // parses.
+    OfferWork();
+    if (!parse) {
+        FReady.notify_one();
         return;
     }
+    ALock.unlock();
+    TParser::TRowsReader(*piece).Read();
+    const bool cells = !piece->Records.empty();
+    ALock.lock();
+    piece->Parsed = true;
+    FReady.notify_one();
+    if (AReaderThread || !cells)
+        return;
+    // The pages of the cells the reader's thread files next are made here,
+    // between pieces, rather than there, one fault at a time.
+    ALock.unlock();
+    gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
+    ALock.lock();
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Run()
@@ -1568,16 +1524,10 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Run()
     std::unique_lock lock(FMutex);
     for (;;) {
         int work = -1;
-        TRowsBlock* piece = nullptr;
-        ++FIdle;
-        FWork.wait(lock, [&] { return FStopped || (piece = FindPiece()) || (work = FindWork()) >= 0; });
-        --FIdle;
+        FWork.wait(lock, [&] { return FStopped || (work = FindWork()) >= 0; });
         if (FStopped)
             return;
-        if (piece)
-            ParsePiece(lock, *piece, false);
-        else
-            Work(lock, size_t(work), false);
+        Work(lock, size_t(work), false);
     }
 }
 
@@ -1585,18 +1535,11 @@ template <typename TPredicate>
 void TgmSpreadSheetXLSXReaderRowsAhead::WaitWorking(std::unique_lock<std::mutex>& ALock, TPredicate AReady)
 {
     while (!AReady()) {
-        if (TRowsBlock* piece = FindPiece()) {
-            ParsePiece(ALock, *piece, true);
-            continue;
-        }
         const int work = FindWork();
-        if (work >= 0) {
+        if (work >= 0)
             Work(ALock, size_t(work), true);
-            continue;
-        }
-        ++FIdle;
-        FReady.wait(ALock);
-        --FIdle;
+        else
+            FReady.wait(ALock);
     }
 }
 
