@@ -1248,16 +1248,21 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsCutter::Next(QByteArray& ATex
 }
 
 // The rows of the workbook's sheets read on several threads, sheet after
-// sheet in the order the sheets are read: one thread inflates each part up
-// to its rows and cuts the rows into pieces, the others parse them, and the
-// reader's thread files them in order. The next sheet's rows inflate and
-// parse while the reader's thread files the sheet before, but never more
-// than one part is begun ahead of the one filed, and at most two pieces more
-// than there are parsing threads (about 2.5 MiB each) are on hand at once,
-// whatever their parts: the memory taken does not grow with the sheets.
-// Filed pieces are reused. Nothing here touches the workbook or raises: what
-// inflating a part raised is raised on the reader's thread where reading it
-// there would have raised it. Ending it stops and joins every thread.
+// sheet in the order the sheets are read. A step of work is to inflate a
+// part up to its rows, or to inflate and cut its next piece and parse that
+// piece: a part is inflated by one thread at a time, but its pieces by any,
+// each parsed by the thread that inflated it, while its text is still in
+// that core's cache. The reader's thread files the pieces in order, and while
+// it waits for the next one it takes such steps itself. The next sheet's
+// rows inflate and parse while the reader's thread files the sheet before,
+// but never more than one part is begun ahead of the one filed, and at most
+// twice as many pieces as there are threads (about 1.25 MiB each) are on
+// hand at once, whatever their parts, some of them kept for the earliest
+// part still inflating so that the pieces of later ones never hold up its
+// own: the memory taken does not grow with the sheets. Filed pieces are
+// reused. Nothing here touches the workbook or raises: what inflating a part
+// raised is raised on the reader's thread where reading it there would have
+// raised it. Ending it stops and joins every thread.
 class TgmSpreadSheetXLSXReaderRowsAhead
 {
     using TParser = TgmSpreadSheetXLSXReaderWorksheetParser;
@@ -1265,7 +1270,7 @@ class TgmSpreadSheetXLSXReaderRowsAhead
 
 public:
     TgmSpreadSheetXLSXReaderRowsAhead(TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-                                      int AParsers);
+                                      int AWorkers);
     ~TgmSpreadSheetXLSXReaderRowsAhead();
     // False when no thread could be started: nothing is read then.
     bool Started() const { return FStarted; }
@@ -1299,43 +1304,64 @@ private:
         QByteArray Head;
         qsizetype Begin = 0;
         qsizetype End = 0;
+        // Its rows as they inflate, once its head was read; only the thread
+        // holding the part (Busy) touches them.
+        std::unique_ptr<TgmZIPEntryStream> Stream;
+        std::optional<TParser::TRowsCutter> Cutter;
+        bool FirstPiece = true;
+        bool MayHaveEnded = false;
+        // Whether its head was begun, whether a thread inflates it now, and
+        // whether all its pieces (its end mark the last) are on hand.
+        bool Begun = false;
+        bool Busy = false;
+        bool Done = false;
     };
-    void Inflate();
-    // Inflates the part's head into APart and hands it on; true when its
-    // rows follow as pieces from AStream.
-    // Inflates the part up to its rows and hands that on; true when its
-    // rows follow as pieces from AStream, APending their beginning.
-    bool InflateHead(size_t AIndex, std::unique_ptr<TgmZIPEntryStream>& AStream, QByteArray& APending);
-    void InflateRows(size_t AIndex, TgmZIPEntryStream& AStream, QByteArray APending);
-    void Parse();
+    // The part one more step may be taken on; -1 when there is none now.
+    // Under the lock.
+    int FindWork() const;
+    // Takes that step: the lock is let go while inflating and parsing, and
+    // held again on return.
+    void Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread);
+    // Inflates the part up to its rows; true when its rows follow as pieces.
+    bool InflateHead(TPart& APart, QByteArray& APending);
+    // The part's next piece into ABlock; false after its last (ABlock is the
+    // end mark then).
+    bool InflatePiece(TPart& APart, TRowsBlock& ABlock);
+    void Run();
+    // The reader's thread waits until AReady holds, taking steps meanwhile.
+    template <typename TPredicate> void WaitWorking(std::unique_lock<std::mutex>& ALock, TPredicate AReady);
+    // Whether the front piece is the next of the part filed, parsed. Under
+    // the lock.
+    bool FrontReady() const;
     void Stop();
-    // A free piece to fill, waiting for room; nullptr once stopped.
-    std::unique_ptr<TRowsBlock> FreePiece();
-    // Hands the piece on, to be parsed unless it is already.
-    void Push(std::unique_ptr<TRowsBlock> ABlock);
+    // Among the pieces on hand, after those of its part and the parts
+    // before. Under the lock.
+    void Insert(std::unique_ptr<TRowsBlock> ABlock);
     // The front piece, filed: back to the free ones. Under the lock.
     void Recycle();
+    // Wakes the threads that may take a step, when there is one. Under the
+    // lock.
+    void OfferWork();
 
     TgmZIPStreamReader& FZip;
     std::vector<TPart> FParts;
     const size_t FMaxPieces;
+    // Pieces left for the earliest part still inflating.
+    const size_t FReserved;
     std::mutex FMutex;
-    // Each side waits on its own: the reader's thread for the front piece
-    // parsed or a part's head, the inflating thread for room, the parsing
-    // threads for pieces.
+    // The reader's thread waits on FReady (a piece parsed, a part's head,
+    // a step to take), the working threads on FWork.
     std::condition_variable FReady;
-    std::condition_variable FRoom;
     std::condition_variable FWork;
     // The parts taken by the reader's thread so far: the last of them is
     // the one filed now.
     size_t FTakenParts = 0;
-    // The pieces inflated and not filed yet, in order; the first is the
-    // one filed now, once Next gave it.
+    // The earliest part whose pieces are not all on hand.
+    size_t FFirstInflating = 0;
+    // The pieces on hand, by part and in order within each; the first is
+    // the one filed now, once Next gave it.
     std::deque<std::unique_ptr<TRowsBlock>> FPieces;
     std::vector<std::unique_ptr<TRowsBlock>> FFree;
-    // The pieces given to the parsing threads (counted from the front of
-    // FPieces) and whether the front one is being filed.
-    size_t FTaken = 0;
     bool FFiling = false;
     // Pieces of the parts before this one need no parsing: their rows
     // ended.
@@ -1346,8 +1372,8 @@ private:
 };
 
 TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
-    TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts, int AParsers)
-    : FZip(AZip), FMaxPieces(size_t(AParsers) * 2 + 2)
+    TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts, int AWorkers)
+    : FZip(AZip), FMaxPieces(size_t(AWorkers) * 2 + 2), FReserved(size_t(AWorkers))
 {
     for (auto& [name, entry] : AParts) {
         TPart& part = FParts.emplace_back();
@@ -1363,17 +1389,12 @@ TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
         block->Records.reserve(size_t(RowsPieceSize / 20));
         FFree.push_back(std::move(block));
     }
-    // The parsing threads first: a thread that cannot be started costs
-    // nothing then, and without the inflating one nothing was read yet.
     try {
-        for (int i = 0; i < AParsers; ++i)
-            FThreads.emplace_back([this] { Parse(); });
-        if (!FThreads.empty()) {
-            FThreads.emplace_back([this] { Inflate(); });
-            FStarted = true;
-        }
+        for (int i = 0; i < AWorkers; ++i)
+            FThreads.emplace_back([this] { Run(); });
     } catch (const std::system_error&) {
     }
+    FStarted = !FThreads.empty();
     if (!FStarted)
         Stop();
 }
@@ -1390,52 +1411,155 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
         FStopped = true;
     }
     FReady.notify_all();
-    FRoom.notify_all();
     FWork.notify_all();
     for (std::thread& thread : FThreads)
         if (thread.joinable())
             thread.join();
     FThreads.clear();
-    // What the parsing threads made ahead and the cells did not take.
+    // What the working threads made ahead and the cells did not take.
     gmSpreadSheetCellPool::Pool().ReleaseSlabsAhead();
 }
 
-void TgmSpreadSheetXLSXReaderRowsAhead::Inflate()
+int TgmSpreadSheetXLSXReaderRowsAhead::FindWork() const
 {
-    for (size_t i = 0; i < FParts.size(); ++i) {
-        {
-            // One part begun ahead of the one filed.
-            std::unique_lock lock(FMutex);
-            FRoom.wait(lock, [&] { return FStopped || i <= FTakenParts; });
-            if (FStopped)
-                return;
-        }
-        std::unique_ptr<TgmZIPEntryStream> stream;
+    if (FStopped || FParts.empty())
+        return -1;
+    // One part begun ahead of the one filed.
+    const size_t last = std::min(FTakenParts, FParts.size() - 1);
+    for (size_t i = FFirstInflating; i <= last; ++i) {
+        const TPart& part = FParts[i];
+        if (part.Busy || part.Done)
+            continue;
+        if (!part.Begun)
+            return int(i);
+        // A piece of a later part leaves room for the earliest one's: their
+        // pieces are filed only after all of its.
+        // Pieces being inflated count as on hand: they were taken from the
+        // free ones.
+        const size_t room = i == FFirstInflating ? FMaxPieces : FMaxPieces - FReserved;
+        if (FMaxPieces - FFree.size() < room)
+            return int(i);
+    }
+    return -1;
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::OfferWork()
+{
+    if (FindWork() < 0)
+        return;
+    FWork.notify_one();
+    // The reader's thread takes it if it waits.
+    FReady.notify_one();
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread)
+{
+    TPart& part = FParts[AIndex];
+    part.Busy = true;
+    auto finishPart = [&] {
+        part.Done = true;
+        while (FFirstInflating < FParts.size() && FParts[FFirstInflating].Done)
+            ++FFirstInflating;
+    };
+    if (!part.Begun) {
+        part.Begun = true;
+        ALock.unlock();
         QByteArray pending;
-        if (InflateHead(i, stream, pending))
-            InflateRows(i, *stream, std::move(pending));
+        const bool streamed = InflateHead(part, pending);
+        if (streamed)
+            part.Cutter.emplace(part.Stream.get(), std::move(pending));
+        else
+            part.Stream.reset();
+        ALock.lock();
+        part.Busy = false;
+        if (!streamed)
+            finishPart();
+        FReady.notify_one();
+        OfferWork();
+        return;
+    }
+    std::unique_ptr<TRowsBlock> block = std::move(FFree.back());
+    FFree.pop_back();
+    ALock.unlock();
+    block->Reset();
+    block->Part = AIndex;
+    const bool more = InflatePiece(part, *block);
+    if (!more) {
+        part.Cutter.reset();
+        part.Stream.reset();
+    }
+    TRowsBlock* piece = block.get();
+    ALock.lock();
+    // Past the end of its part's rows a piece is never filed.
+    const bool parse = more && AIndex >= FRowsEndedBefore;
+    piece->Parsed = !parse;
+    Insert(std::move(block));
+    part.Busy = false;
+    if (!more)
+        finishPart();
+    // The part's next piece may inflate on another thread while this one
+    // parses.
+    OfferWork();
+    if (!parse) {
+        FReady.notify_one();
+        return;
+    }
+    ALock.unlock();
+    TParser::TRowsReader(*piece).Read();
+    const bool cells = !piece->Records.empty();
+    ALock.lock();
+    piece->Parsed = true;
+    FReady.notify_one();
+    if (AReaderThread || !cells)
+        return;
+    // The pages of the cells the reader's thread files next are made here,
+    // between pieces, rather than there, one fault at a time.
+    ALock.unlock();
+    gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
+    ALock.lock();
+}
+
+void TgmSpreadSheetXLSXReaderRowsAhead::Run()
+{
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        int work = -1;
+        FWork.wait(lock, [&] { return FStopped || (work = FindWork()) >= 0; });
+        if (FStopped)
+            return;
+        Work(lock, size_t(work), false);
     }
 }
 
-bool TgmSpreadSheetXLSXReaderRowsAhead::InflateHead(size_t AIndex, std::unique_ptr<TgmZIPEntryStream>& AStream,
-                                                    QByteArray& APending)
+template <typename TPredicate>
+void TgmSpreadSheetXLSXReaderRowsAhead::WaitWorking(std::unique_lock<std::mutex>& ALock, TPredicate AReady)
 {
-    TPart& part = FParts[AIndex];
+    while (!AReady()) {
+        const int work = FindWork();
+        if (work >= 0)
+            Work(ALock, size_t(work), true);
+        else
+            FReady.wait(ALock);
+    }
+}
+
+bool TgmSpreadSheetXLSXReaderRowsAhead::InflateHead(TPart& APart, QByteArray& APending)
+{
     QByteArray text;
     qsizetype begin = 0, end = 0;
     bool streamed = false;
     bool read = false;
     try {
-        if (part.Entry) {
-            AStream = std::make_unique<TgmZIPEntryStream>(FZip, *part.Entry);
-            const bool rows = TParser::InflateToRows(AStream.get(), text, begin, end);
+        if (APart.Entry) {
+            APart.Stream = std::make_unique<TgmZIPEntryStream>(FZip, *APart.Entry);
+            const bool rows = TParser::InflateToRows(APart.Stream.get(), text, begin, end);
             // A part in a Windows code page is converted whole before its
             // rows are read: it comes whole, as does one inflated whole
             // already. Any mention of the code pages counts, so that no such
             // part is cut.
-            streamed = rows && !AStream->AtEnd() && !text.first(begin).toLower().contains("windows-");
+            streamed = rows && !APart.Stream->AtEnd() && !text.first(begin).toLower().contains("windows-");
             if (rows && !streamed)
-                while (AStream->ReadAppend(text, RowsPieceSize) > 0) {
+                while (APart.Stream->ReadAppend(text, RowsPieceSize) > 0) {
                 }
             if (streamed) {
                 APending = text.sliced(begin);
@@ -1446,128 +1570,59 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::InflateHead(size_t AIndex, std::unique_p
         }
     } catch (...) {
         read = false;
+        streamed = false;
     }
     std::lock_guard lock(FMutex);
     if (read) {
-        part.Streamed = streamed;
-        part.Begin = begin;
-        part.End = end;
-        part.Head = std::move(text);
+        APart.Streamed = streamed;
+        APart.Begin = begin;
+        APart.End = end;
+        APart.Head = std::move(text);
     }
-    part.State = read ? TPart::psReady : TPart::psDeclined;
-    FReady.notify_one();
+    APart.State = read ? TPart::psReady : TPart::psDeclined;
     return streamed;
 }
 
-std::unique_ptr<TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock> TgmSpreadSheetXLSXReaderRowsAhead::FreePiece()
+bool TgmSpreadSheetXLSXReaderRowsAhead::InflatePiece(TPart& APart, TRowsBlock& ABlock)
 {
-    std::unique_ptr<TRowsBlock> block;
-    {
-        std::unique_lock lock(FMutex);
-        FRoom.wait(lock, [this] { return FStopped || FPieces.size() < FMaxPieces; });
-        if (FStopped)
-            return nullptr;
-        if (!FFree.empty()) {
-            block = std::move(FFree.back());
-            FFree.pop_back();
+    bool more = false;
+    try {
+        ABlock.First = APart.FirstPiece;
+        more = APart.Cutter->Next(ABlock.Text);
+        // Text is parsed in place. What follows the rows is read as
+        // inflated, so once a piece may have ended them, the pieces after
+        // it keep a copy as inflated too.
+        if (more && APart.MayHaveEnded) {
+            ABlock.Original.resize(ABlock.Text.size());
+            std::memcpy(ABlock.Original.data(), ABlock.Text.constData(), size_t(ABlock.Text.size()));
+            ABlock.Kept = true;
         }
+        if (more && !APart.MayHaveEnded)
+            APart.MayHaveEnded = MayHoldEndTag(ABlock.Text, "sheetdata");
+        // Records for as many cells as a larger piece holds when written
+        // plainly, taken once rather than grown while parsing.
+        if (more)
+            ABlock.Records.reserve(size_t(ABlock.Text.size() / 20));
+    } catch (...) {
+        ABlock.Failure = std::current_exception();
+        more = false;
     }
-    if (!block)
-        block = std::make_unique<TRowsBlock>();
-    block->Reset();
-    return block;
+    APart.FirstPiece = false;
+    if (!more) {
+        // The mark after the part's pieces, with what inflating them
+        // raised.
+        ABlock.PartEnd = true;
+        ABlock.Text.resize(0);
+    }
+    return more;
 }
 
-void TgmSpreadSheetXLSXReaderRowsAhead::Push(std::unique_ptr<TRowsBlock> ABlock)
+void TgmSpreadSheetXLSXReaderRowsAhead::Insert(std::unique_ptr<TRowsBlock> ABlock)
 {
-    const bool parsed = ABlock->Parsed;
-    {
-        std::lock_guard lock(FMutex);
-        FPieces.push_back(std::move(ABlock));
-    }
-    if (parsed)
-        FReady.notify_one();
-    else
-        FWork.notify_one();
-}
-
-void TgmSpreadSheetXLSXReaderRowsAhead::InflateRows(size_t AIndex, TgmZIPEntryStream& AStream, QByteArray APending)
-{
-    TParser::TRowsCutter cutter(&AStream, std::move(APending));
-    bool first = true;
-    bool mayHaveEnded = false;
-    for (;;) {
-        std::unique_ptr<TRowsBlock> block = FreePiece();
-        if (!block)
-            return;
-        block->Part = AIndex;
-        bool more = false;
-        try {
-            block->First = first;
-            more = cutter.Next(block->Text);
-            // Text is parsed in place. What follows the rows is read as
-            // inflated, so once a piece may have ended them, the pieces
-            // after it keep a copy as inflated too.
-            if (more && mayHaveEnded) {
-                block->Original.resize(block->Text.size());
-                std::memcpy(block->Original.data(), block->Text.constData(), size_t(block->Text.size()));
-                block->Kept = true;
-            }
-            if (more && !mayHaveEnded)
-                mayHaveEnded = MayHoldEndTag(block->Text, "sheetdata");
-            // Records for as many cells as a larger piece holds when
-            // written plainly, taken once rather than grown while parsing.
-            if (more)
-                block->Records.reserve(size_t(block->Text.size() / 20));
-        } catch (...) {
-            block->Failure = std::current_exception();
-            more = false;
-        }
-        first = false;
-        if (!more) {
-            // The mark after the part's pieces, with what inflating them
-            // raised.
-            block->PartEnd = true;
-            block->Parsed = true;
-            block->Text.resize(0);
-        }
-        Push(std::move(block));
-        if (!more)
-            return;
-    }
-}
-
-void TgmSpreadSheetXLSXReaderRowsAhead::Parse()
-{
-    for (;;) {
-        TRowsBlock* block = nullptr;
-        {
-            std::unique_lock lock(FMutex);
-            FWork.wait(lock, [this] { return FStopped || FTaken < FPieces.size(); });
-            if (FStopped)
-                return;
-            block = FPieces[FTaken++].get();
-            if (block->Parsed)
-                continue;
-            if (block->Part < FRowsEndedBefore) {
-                // Past the end of its part's rows: never filed.
-                block->Parsed = true;
-                FReady.notify_one();
-                continue;
-            }
-        }
-        TParser::TRowsReader(*block).Read();
-        const bool cells = !block->Records.empty();
-        {
-            std::lock_guard lock(FMutex);
-            block->Parsed = true;
-        }
-        FReady.notify_one();
-        // The pages of the cells the reader's thread files next are made
-        // here, between pieces, rather than there, one fault at a time.
-        if (cells)
-            gmSpreadSheetCellPool::Pool().MakeSlabBatchAhead();
-    }
+    auto at = FPieces.end();
+    while (at != FPieces.begin() && (*(at - 1))->Part > ABlock->Part)
+        --at;
+    FPieces.insert(at, std::move(ABlock));
 }
 
 bool TgmSpreadSheetXLSXReaderRowsAhead::TakeHead(const QByteArray& AName, QByteArray& AHead, qsizetype& ABegin,
@@ -1581,9 +1636,9 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::TakeHead(const QByteArray& AName, QByteA
         return false;
     }
     TPart& part = FParts[FTakenParts];
-    FReady.wait(lock, [&] { return part.State != TPart::psWaiting; });
+    WaitWorking(lock, [&] { return part.State != TPart::psWaiting; });
     ++FTakenParts;
-    FRoom.notify_one();
+    OfferWork();
     if (part.State == TPart::psDeclined)
         return false;
     AHead = std::move(part.Head);
@@ -1601,15 +1656,16 @@ bool TgmSpreadSheetXLSXReaderRowsAhead::PartsLeft()
     return !FStopped && FTakenParts < FParts.size();
 }
 
+bool TgmSpreadSheetXLSXReaderRowsAhead::FrontReady() const
+{
+    return !FPieces.empty() && FPieces.front()->Part + 1 == FTakenParts && FPieces.front()->Parsed;
+}
+
 void TgmSpreadSheetXLSXReaderRowsAhead::Recycle()
 {
     FFree.push_back(std::move(FPieces.front()));
     FPieces.pop_front();
-    // The front piece was given to a parsing thread unless it is a mark
-    // none took yet.
-    if (FTaken > 0)
-        --FTaken;
-    FRoom.notify_one();
+    OfferWork();
 }
 
 TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead::Next()
@@ -1620,7 +1676,7 @@ TgmSpreadSheetXLSXReaderRowsAhead::TRowsBlock* TgmSpreadSheetXLSXReaderRowsAhead
         Recycle();
         FFiling = false;
     }
-    FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+    WaitWorking(lock, [this] { return FrontReady(); });
     TRowsBlock* front = FPieces.front().get();
     if (front->PartEnd) {
         const std::exception_ptr failure = front->Failure;
@@ -1643,7 +1699,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::FinishPart(const TRowsBlock& ALast, QByt
         FFiling = false;
     }
     for (;;) {
-        FReady.wait(lock, [this] { return !FPieces.empty() && FPieces.front()->Parsed; });
+        WaitWorking(lock, [this] { return FrontReady(); });
         TRowsBlock& block = *FPieces.front();
         if (block.PartEnd) {
             const std::exception_ptr failure = block.Failure;
