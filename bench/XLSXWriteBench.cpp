@@ -48,23 +48,27 @@ TgmSpreadSheet& BigWorkbook()
     return *book;
 }
 
-void BM_SaveXLSX4MillionCells(benchmark::State& state)
+// Saves ABook through the save road in each iteration. Reported: cells per
+// second, the package's size and the CPU time of every thread (compression
+// runs on workers).
+void SaveLoop(benchmark::State& state, TgmSpreadSheet& ABook, double ACells)
 {
-    gmBench::EnsureApplication();
-    TgmSpreadSheet& book = BigWorkbook();
     qint64 size = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        const QByteArray bytes = gmBench::SaveXLSX(book);
+        const QByteArray bytes = gmBench::SaveXLSX(ABook);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.counters["cells/s"] = benchmark::Counter(double(gmBench::Rows) * gmBench::Columns *
-                                                       double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(ACells * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["package MB"] = double(size) / 1e6;
-    // Compression runs on worker threads: the CPU time of all of them.
     state.counters["all threads CPU s"] = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
+}
+
+void BM_SaveXLSX4MillionCells(benchmark::State& state)
+{
+    gmBench::EnsureApplication();
+    SaveLoop(state, BigWorkbook(), double(gmBench::Rows) * gmBench::Columns);
 }
 
 // A workbook of 1,500,000 distinct texts (75,000 rows x 20 columns), typed
@@ -89,15 +93,7 @@ TgmSpreadSheet& TextWorkbook()
 void BM_SaveXLSXTextCells(benchmark::State& state)
 {
     gmBench::EnsureApplication();
-    TgmSpreadSheet& book = TextWorkbook();
-    qint64 size = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = gmBench::SaveXLSX(book);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.counters["cells/s"] = benchmark::Counter(75000.0 * 20 * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["package MB"] = double(size) / 1e6;
+    SaveLoop(state, TextWorkbook(), 75000.0 * 20);
 }
 
 // Opening what that save wrote: 1.5 million shared strings, each read once.
