@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +66,30 @@ void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept
     munmap(ABlock, ABytes);
 }
 
+bool gmCanMakePages() noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    return true;
+#else
+    return false;
+#endif
+}
+
+void gmMakePages(void* ABegin, std::size_t ABytes) noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(ABegin);
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + ABytes) / page * page;
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)ABegin;
+    (void)ABytes;
+#endif
+}
+
 void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_t AOffset,
                                std::size_t ALength) noexcept
 {
@@ -94,8 +119,7 @@ TgmZeroedBlocksAhead::TgmZeroedBlocksAhead(std::size_t ABytes, std::size_t ACoun
     : FBytes(std::max(ABytes, HugePage)), FCount(ACount), FState(std::make_unique<TState>())
 {
     FBytes = (FBytes + HugePage - 1) & ~(HugePage - 1);
-#ifdef MADV_POPULATE_WRITE
-    if (FCount == 0)
+    if (FCount == 0 || !gmCanMakePages())
         return;
     try {
         FState->Thread = std::thread([this] { Run(); });
@@ -103,7 +127,6 @@ TgmZeroedBlocksAhead::TgmZeroedBlocksAhead(std::size_t ABytes, std::size_t ACoun
     } catch (const std::system_error&) {
         // The blocks are mapped as they are needed.
     }
-#endif
 }
 
 TgmZeroedBlocksAhead::~TgmZeroedBlocksAhead()
@@ -137,7 +160,6 @@ void* TgmZeroedBlocksAhead::Take()
 
 void TgmZeroedBlocksAhead::Run()
 {
-#ifdef MADV_POPULATE_WRITE
     for (;;) {
         {
             std::unique_lock lock(FState->Mutex);
@@ -153,9 +175,8 @@ void TgmZeroedBlocksAhead::Run()
             return; // the user maps its own, and fails there if it must
         }
         // A populating write keeps the zeros.
-        madvise(block, bytes, MADV_POPULATE_WRITE);
+        gmMakePages(block, bytes);
         std::lock_guard lock(FState->Mutex);
         FState->Ready.push_back(block);
     }
-#endif
 }

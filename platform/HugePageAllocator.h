@@ -25,6 +25,14 @@ void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept;
 void gmReleaseZeroedBlockPages(void* ABlock, std::size_t ABlockBytes, std::size_t AOffset,
                                std::size_t ALength) noexcept;
 
+// Makes the pages of the whole system pages inside [ABegin, ABegin +
+// ABytes) at once, as writing them would, without changing a byte: fresh
+// memory then costs one call rather than a fault per page, and another
+// thread may make the pages a filling thread is about to write. Where the
+// system cannot, nothing happens (gmCanMakePages is false there).
+void gmMakePages(void* ABegin, std::size_t ABytes) noexcept;
+bool gmCanMakePages() noexcept;
+
 // Blocks of one size mapped ahead of their use by a thread of their own,
 // which also makes their pages (fresh memory costs the thread that first
 // touches it, and that thread is often the one setting a load's pace). At

@@ -3,6 +3,7 @@
 #include "platform/Localizer.h"
 #include "spreadsheet/formulas/FormulaProgram.h"
 
+#include "platform/HugePageAllocator.h"
 #include "platform/ScopeExit.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
@@ -30,8 +31,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -192,32 +191,22 @@ public:
 private:
     // The ranges a piece at a time each, in turn, as the placing fills them
     // side by side.
-    void MakePages(const std::vector<std::pair<char*, size_t>>& ARoom)
+    void MakePages(std::vector<std::pair<char*, size_t>> ARoom)
     {
-#ifdef MADV_POPULATE_WRITE
         constexpr size_t Piece = size_t(1) << 20;
-        const auto page = size_t(sysconf(_SC_PAGESIZE));
-        std::vector<std::pair<uintptr_t, uintptr_t>> left;
-        for (const auto& [begin, bytes] : ARoom) {
-            // Whole pages: the first and last may hold other data.
-            const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) / page * page;
-            const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes) / page * page;
-            if (first < end)
-                left.emplace_back(first, end);
-        }
         for (bool more = true; more && !FStop;) {
             more = false;
-            for (auto& [next, end] : left)
-                if (next < end && !FStop) {
-                    const size_t length = std::min<size_t>(Piece, end - next);
-                    madvise(reinterpret_cast<void*>(next), length, MADV_POPULATE_WRITE);
+            for (auto& [next, bytes] : ARoom)
+                if (bytes > 0 && !FStop) {
+                    // Pieces end at piece boundaries, so that no page is
+                    // cut between two.
+                    const size_t length = std::min(Piece - reinterpret_cast<uintptr_t>(next) % Piece, bytes);
+                    gmMakePages(next, length);
                     next += length;
-                    more = more || next < end;
+                    bytes -= length;
+                    more = more || bytes > 0;
                 }
         }
-#else
-        (void)ARoom;
-#endif
     }
 
     std::atomic<bool> FStop{false};

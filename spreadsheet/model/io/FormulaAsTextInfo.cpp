@@ -1,5 +1,6 @@
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
+#include "platform/HugePageAllocator.h"
 #include "platform/Stream.h"
 #include "platform/VariantStream.h"
 #include "spreadsheet/model/Cells.h"
@@ -11,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/mman.h>
 
 void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader, TuiVariant& AFormulaResult)
 {
@@ -51,7 +51,6 @@ struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
 
     void Run(char* ABegin, size_t ABytes, size_t AFirst, size_t AStep)
     {
-#ifdef MADV_POPULATE_WRITE
         for (size_t offset = AFirst * Page; offset < ABytes; offset += AStep * Page) {
             size_t filled = Filled;
             while (!Stop && offset >= filled + Ahead) {
@@ -62,14 +61,8 @@ struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
                 return;
             // A page the filling reached first is made already.
             if (offset + Page > filled)
-                madvise(ABegin + offset, std::min(Page, ABytes - offset), MADV_POPULATE_WRITE);
+                gmMakePages(ABegin + offset, std::min(Page, ABytes - offset));
         }
-#else
-        (void)ABegin;
-        (void)ABytes;
-        (void)AFirst;
-        (void)AStep;
-#endif
     }
     void Tell(size_t AFilled)
     {
@@ -101,7 +94,8 @@ void TgmSpreadSheetFormulaAsTextInfoList::Reserve(int ACount)
 {
     StopMakingPages();
     FItems.reserve(size_t(std::max(ACount, 0)));
-#ifdef MADV_POPULATE_WRITE
+    if (!gmCanMakePages())
+        return;
     // Blocks this large are mapped on their own, at a huge page (see
     // TgmHugePageAllocator); smaller ones are not worth a thread.
     const size_t bytes = FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo);
@@ -120,7 +114,6 @@ void TgmSpreadSheetFormulaAsTextInfoList::Reserve(int ACount)
         // makes the rest.
     }
     FPageMaker = std::move(maker);
-#endif
 }
 
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::Add(TgmSpreadSheetCell* ACell,

@@ -205,9 +205,7 @@ TgmSpreadSheetSlotPool::TSlab* TgmSpreadSheetSlotPool::NewSlab()
         // A fresh slab is about to be filled: its pages are made in one
         // call rather than one fault each, which is what a large load
         // spends most on.
-#ifdef MADV_POPULATE_WRITE
-        madvise(memory, SlabSize, MADV_POPULATE_WRITE);
-#endif
+        gmMakePages(memory, SlabSize);
     }
     if (!state.FreeNumbers.empty())
         state.FreeNumbers.pop_back();
@@ -267,13 +265,11 @@ void TgmSpreadSheetSlotPool::AddBatchAhead()
         --FState->MakingAhead;
         throw;
     }
-#ifdef MADV_POPULATE_WRITE
     // A slab at a time, the one taken first first: the hold on the address
     // space each call takes stays short for threads that map or unmap
     // meanwhile.
     for (std::size_t i = SlabBatch; i-- > 0;)
-        madvise(batch[i], SlabSize, MADV_POPULATE_WRITE);
-#endif
+        gmMakePages(batch[i], SlabSize);
     std::lock_guard<std::mutex> guard(FState->Lock);
     --FState->MakingAhead;
     try {
