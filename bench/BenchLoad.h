@@ -3,6 +3,7 @@
 // readers: through the load road, as the program opens a file, or the
 // reader alone.
 
+#include "BenchClocks.h"
 #include "BenchMemory.h"
 #include "XLSXBenchPackage.h"
 
@@ -43,24 +44,33 @@ inline void CountCells(benchmark::State& state, double ACells)
 
 // Opens the package in each iteration (the format registered by the
 // caller); the workbook is made and freed outside the measured time.
-// Reported: cells per second, the package's size and the process's peak
-// resident memory.
+// Reported: cells per second, the package's size, the process's peak
+// resident memory, and per open the CPU time of every thread and the time
+// the host took the process's cores away (see BenchClocks.h).
 inline void OpenLoop(benchmark::State& state, const QByteArray& APackage, const TgmSpreadSheetCustomFormat* AFormat,
                      double ACells)
 {
+    double cpu = 0;
+    double stolen = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = NewBook();
+        const double cpuBefore = ProcessCpuSeconds();
+        const double stolenBefore = StolenSeconds();
         state.ResumeTiming();
         Open(*book, APackage, AFormat);
         benchmark::DoNotOptimize(book->SheetCount());
         state.PauseTiming();
+        cpu += ProcessCpuSeconds() - cpuBefore;
+        stolen += StolenSeconds() - stolenBefore;
         book.reset();
         state.ResumeTiming();
     }
     CountCells(state, ACells);
     state.counters["package MB"] = double(APackage.size()) / 1e6;
     state.counters["peak RSS MiB"] = double(PeakResidentKiB()) / 1024;
+    state.counters["all threads CPU s"] = cpu / double(state.iterations());
+    state.counters["stolen s"] = stolen / double(state.iterations());
 }
 
 // The reader alone, without the load road around it (restore point,

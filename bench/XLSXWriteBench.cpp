@@ -18,18 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
-#include <sys/resource.h>
 
 namespace {
 
-// CPU seconds of every thread of the process so far.
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using gmBench::ProcessCpuSeconds;
 
 TgmSpreadSheet& BigWorkbook()
 {
