@@ -262,9 +262,7 @@ TgmSpreadSheetSharedString* TgmSpreadSheetSharedStringTable::Add(std::unique_ptr
 
 int TgmSpreadSheetSharedStringTable::UniqueCount()
 {
-    int result = 0;
-    ForEach([&result](TgmHashTableItem*) { ++result; });
-    return result;
+    return ItemCount();
 }
 
 TgmSpreadSheetSharedString* TgmSpreadSheetSharedStringTable::LoadItemFromStream(TuiReader& AReader)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <typeinfo>
 
 // TgmHashTableItem
@@ -16,6 +17,8 @@ TgmHashTableItem::~TgmHashTableItem()
     if (TgmHashTable* table = FHashTable) {
         FHashTable = nullptr;
         table->ItemRemoved(this);
+        if (FInterned)
+            table->Unlink(this);
     }
 }
 
@@ -90,9 +93,9 @@ void TgmHashTableItem::AddToHash(quint32& AHash, const QString& AText)
 
 void TgmHashTableItem::SetHashKey(quint32 AKey)
 {
-    if (IsLinked() && AKey != HashKey())
+    if (FInterned && AKey != FKey)
         throw EgmException(QStringLiteral("TgmHashTableItem: an interned item cannot change its key"));
-    SetIndex(qint32(AKey));
+    FKey = AKey;
 }
 
 // TgmHashTable
@@ -110,36 +113,103 @@ TgmHashTableItem* TgmHashTable::Intern(std::unique_ptr<TgmHashTableItem> AItem)
 {
     if (!AItem)
         return nullptr;
-    if (AItem->IsLinked()) {
+    if (AItem->FInterned) {
         // Already interned: the table owns it, not the caller.
         TgmHashTableItem* item = AItem.release();
         if (item->FHashTable != this)
             throw EgmException(QStringLiteral("TgmHashTable.Add: the item belongs to another table"));
         return item;
     }
-    const quint32 key = AItem->HashKey();
-    if (!FTable)
-        FTable = std::make_unique<std::unique_ptr<TgmDynamicItemList>[]>(BucketCount);
-    std::unique_ptr<TgmDynamicItemList>& bucket = FTable[key % BucketCount];
-    if (!bucket)
-        bucket = std::make_unique<TgmDynamicItemList>();
+    const quint32 key = AItem->FKey;
+    // Only the run of items with the same key is compared.
+    TgmHashTableItem* found = FindItem(key, [&AItem](TgmHashTableItem* AInterned) {
+        return AInterned->IsEqual(AItem.get());
+    });
+    if (found) {
+        // The probe was never interned: its end is nothing to report.
+        AItem->FHashTable = nullptr;
+        return found;
+    }
+    if (size_t(FItemCount) + 1 > (FSlots ? (FMask + 1) / 4 * 3 : 0))
+        Grow();
+    size_t i = key & FMask;
+    while (FSlots[i].Item)
+        i = (i + 1) & FMask;
+    TgmHashTableItem* item = AItem.release();
+    FSlots[i] = {item, key, FNextSerial++};
+    item->FHashTable = this;
+    item->FInterned = true;
+    ++FItemCount;
+    return item;
+}
 
-    // Compare only the run of items with the same key.
-    for (TgmDynamicListItem* it = bucket->GetItem(qint32(key)); it && it->Index() == qint32(key); it = it->Next()) {
-        TgmHashTableItem* item = static_cast<TgmHashTableItem*>(it);
-        if (item->IsEqual(AItem.get())) {
-            // The probe was never interned: its end is nothing to report.
-            AItem->FHashTable = nullptr;
-            return item;
+void TgmHashTable::Grow()
+{
+    const size_t oldCount = FSlots ? FMask + 1 : 0;
+    const size_t count = oldCount ? oldCount * 2 : 16;
+    auto slots = std::make_unique<TSlot[]>(count);
+    const size_t mask = count - 1;
+    for (size_t j = 0; j < oldCount; ++j) {
+        const TSlot& slot = FSlots[j];
+        if (!slot.Item)
+            continue;
+        size_t i = slot.Key & mask;
+        while (slots[i].Item)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    FSlots = std::move(slots);
+    FMask = mask;
+}
+
+void TgmHashTable::Unlink(TgmHashTableItem* AItem)
+{
+    AItem->FInterned = false;
+    size_t hole = AItem->FKey & FMask;
+    while (FSlots[hole].Item != AItem)
+        hole = (hole + 1) & FMask;
+    --FItemCount;
+    // The items after the hole, up to the next free slot, move into it when
+    // their own slot lies at or before it: a probe from their key then still
+    // reaches them without meeting a free slot.
+    for (size_t next = (hole + 1) & FMask; FSlots[next].Item; next = (next + 1) & FMask) {
+        const size_t home = FSlots[next].Key & FMask;
+        if (((next - home) & FMask) >= ((next - hole) & FMask)) {
+            FSlots[hole] = FSlots[next];
+            hole = next;
         }
     }
-    AItem->FHashTable = this;
-    return static_cast<TgmHashTableItem*>(bucket->InsertItem(std::move(AItem)));
+    FSlots[hole] = TSlot();
+}
+
+bool TgmHashTable::Holds(const TgmHashTableItem* AItem, quint32 AKey) const
+{
+    if (!FSlots)
+        return false;
+    for (size_t i = AKey & FMask; FSlots[i].Item; i = (i + 1) & FMask)
+        if (FSlots[i].Item == AItem)
+            return true;
+    return false;
+}
+
+std::vector<TgmHashTable::TSlot> TgmHashTable::OrderedSlots() const
+{
+    std::vector<TSlot> slots;
+    slots.reserve(size_t(FItemCount));
+    for (size_t i = 0; FSlots && i <= FMask; ++i)
+        if (FSlots[i].Item)
+            slots.push_back(FSlots[i]);
+    std::sort(slots.begin(), slots.end(), [](const TSlot& A, const TSlot& B) {
+        return A.Key != B.Key ? A.Key < B.Key : A.Serial < B.Serial;
+    });
+    return slots;
 }
 
 void TgmHashTable::FreeItem(TgmHashTableItem* AItem)
 {
     ItemRemoved(AItem);
+    if (AItem->FInterned)
+        Unlink(AItem);
     AItem->FHashTable = nullptr;
     delete AItem;
 }
@@ -151,18 +221,22 @@ void TgmHashTable::Clear()
         TgmHashTable& Table;
         ~TReset()
         {
-            Table.FTable.reset();
+            Table.FSlots.reset();
+            Table.FMask = 0;
+            Table.FItemCount = 0;
             Table.FCount = 0;
         }
     } reset{*this};
-    if (!FTable)
-        return;
     // Item by item, so that an item whose destructor releases another item
-    // of this table finds that one still in its bucket.
-    for (int i = 0; i < BucketCount; ++i) {
-        if (TgmDynamicItemList* bucket = FTable[i].get()) {
-            while (TgmDynamicListItem* item = bucket->First())
-                FreeItem(static_cast<TgmHashTableItem*>(item));
+    // of this table finds that one still interned. Freeing one moves others
+    // back into its slot, which is looked at again; a destructor freeing
+    // items elsewhere is caught by the next round.
+    while (FItemCount > 0) {
+        for (size_t i = 0; i <= FMask;) {
+            if (TgmHashTableItem* item = FSlots[i].Item)
+                FreeItem(item);
+            else
+                ++i;
         }
     }
 }

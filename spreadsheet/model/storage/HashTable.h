@@ -5,9 +5,11 @@
 //
 // An item computes a 32-bit key from its content (CalculateHash, chaining
 // AddToHash over its fields) and compares content (IsEqualContent). The table
-// spreads items over 65,535 buckets by key; each bucket is an index-ordered
-// item list keyed by the full key, so only items of the same key are
-// compared, and items whose keys collide stay in the order they were added.
+// is one flat array of slots, open-addressed by key with linear probing, that
+// doubles as it fills: a slot holds the item and its key, so a probe compares
+// keys without touching the items, and only items of the same key are
+// compared. A workbook of a million distinct texts interns each in a probe
+// or two (chains of buckets cost a cache miss per step).
 //
 // Life of an item: made by its typed table, keyed, interned by Add (which
 // answers an equal item already there and frees the new one), referenced
@@ -17,26 +19,32 @@
 //
 // Single-threaded: the structures of the user-interface thread.
 
-#include "spreadsheet/model/storage/DynamicItemList.h"
-
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 class TgmHashTable;
 
-class TgmHashTableItem : public TgmDynamicListItem
+class TgmHashTableItem
 {
 public:
-    TgmHashTableItem() : TgmDynamicListItem(nullptr, 0) {}
-    // Tells the table (ItemRemoved) when the item still belongs to one.
-    ~TgmHashTableItem() override;
+    TgmHashTableItem() = default;
+    // Tells the table (ItemRemoved) when the item still belongs to one, and
+    // leaves its slot.
+    virtual ~TgmHashTableItem();
+    TgmHashTableItem(const TgmHashTableItem&) = delete;
+    TgmHashTableItem& operator=(const TgmHashTableItem&) = delete;
 
     qint32 RefCount() const { return FRefCount; }
     // The table the item was interned in or attached to; nullptr before.
     TgmHashTable* HashTable() const { return FHashTable; }
-    // The key CalculateHash stored (kept in the list index).
-    quint32 HashKey() const { return quint32(Index()); }
+    // The key CalculateHash stored.
+    quint32 HashKey() const { return FKey; }
+    // True while the item is interned: it sits in its table's slots.
+    bool IsInterned() const { return FInterned; }
 
     // Takes one reference; the table's Count follows.
     void AddRef();
@@ -78,8 +86,10 @@ protected:
 private:
     friend class TgmHashTable;
 
-    qint32 FRefCount = 0;
     TgmHashTable* FHashTable = nullptr;
+    qint32 FRefCount = 0;
+    quint32 FKey = 0;
+    bool FInterned = false;
 };
 
 // The callback of the table's ForEach; any callable taking the item will do.
@@ -88,8 +98,6 @@ using TgmHashTableForEachProcRef = std::function<void(TgmHashTableItem*)>;
 class TgmHashTable
 {
 public:
-    static constexpr int BucketCount = 65535;
-
     TgmHashTable();
     // Clears. A subclass whose ItemRemoved matters clears in its own
     // destructor, while its override still runs.
@@ -99,6 +107,8 @@ public:
 
     // The sum of the references taken on the table's items.
     qint32 Count() const { return FCount; }
+    // The number of items interned.
+    qint32 ItemCount() const { return FItemCount; }
 
     // Interns AItem, whose key is already computed, and answers the instance
     // that stays: an equal item already in the table (AItem is then freed)
@@ -112,19 +122,20 @@ public:
         return static_cast<T*>(Intern(std::unique_ptr<TgmHashTableItem>(AItem.release())));
     }
 
-    // Calls AProc for every item: buckets in ascending order, each bucket's
-    // items in ascending key order. AProc may free the item it is given
-    // (Release) but must not clear the table.
+    // Calls AProc for every item, in ascending key order, items of one key
+    // in the order they were interned. AProc may free any item (Release);
+    // an item freed before its turn is skipped. It must not clear the table.
+    // Items interned meanwhile may or may not be visited.
     template <typename TProc>
     void ForEach(TProc&& AProc)
     {
-        for (int i = 0; FTable && i < BucketCount; ++i)
-            if (TgmDynamicItemList* bucket = FTable[i].get())
-                bucket->ForEach([&AProc](TgmDynamicListItem* item) { AProc(static_cast<TgmHashTableItem*>(item)); });
+        for (const TSlot& slot : OrderedSlots())
+            if (Holds(slot.Item, slot.Key))
+                AProc(slot.Item);
     }
 
-    // Frees every item (ItemRemoved for each) and every bucket; Count
-    // becomes 0.
+    // Frees every item (ItemRemoved for each) and the slots; Count becomes
+    // 0.
     void Clear();
 
 protected:
@@ -132,9 +143,9 @@ protected:
     // (also when it is freed by deleting it directly; then only its
     // identity is left).
     virtual void ItemRemoved(TgmHashTableItem* AItem);
-    // Makes AItem belong to the table without entering a bucket: its
-    // references count in Count and its end is reported to ItemRemoved (a
-    // default value kept outside the buckets, an item being loaded).
+    // Makes AItem belong to the table without interning it: its references
+    // count in Count and its end is reported to ItemRemoved (a default value
+    // kept outside the slots, an item being loaded).
     void AttachItem(TgmHashTableItem& AItem) { AItem.FHashTable = this; }
     // Adjusts Count for references the table keeps outside the items' own.
     void ChangeCount(qint32 ADelta) { FCount += ADelta; }
@@ -144,24 +155,44 @@ protected:
     template <typename TPredicate>
     TgmHashTableItem* FindItem(quint32 AKey, TPredicate&& APredicate)
     {
-        TgmDynamicItemList* bucket = FTable ? FTable[AKey % BucketCount].get() : nullptr;
-        if (!bucket)
+        if (!FSlots)
             return nullptr;
-        for (TgmDynamicListItem* it = bucket->GetItem(qint32(AKey)); it && it->Index() == qint32(AKey); it = it->Next())
-            if (APredicate(static_cast<TgmHashTableItem*>(it)))
-                return static_cast<TgmHashTableItem*>(it);
+        for (size_t i = AKey & FMask; FSlots[i].Item; i = (i + 1) & FMask)
+            if (FSlots[i].Key == AKey && APredicate(FSlots[i].Item))
+                return FSlots[i].Item;
         return nullptr;
     }
 
 private:
     friend class TgmHashTableItem;
 
+    struct TSlot
+    {
+        TgmHashTableItem* Item = nullptr; // nullptr: free
+        quint32 Key = 0;
+        // When the item was interned, for ForEach's order of equal keys.
+        quint32 Serial = 0;
+    };
+
     TgmHashTableItem* Intern(std::unique_ptr<TgmHashTableItem> AItem);
     // Reports the item to ItemRemoved while it is whole, then frees it.
     void FreeItem(TgmHashTableItem* AItem);
+    // Takes an interned item out of the slots; the items after it in its
+    // run move back, so that no probe meets a hole before their key.
+    void Unlink(TgmHashTableItem* AItem);
+    // Doubles the slots (the first time: makes a few), keeping every item.
+    void Grow();
+    // Whether AItem, of key AKey, is still interned here; AItem may have
+    // been freed (it is compared, never read).
+    bool Holds(const TgmHashTableItem* AItem, quint32 AKey) const;
+    // The occupied slots in ForEach's order.
+    std::vector<TSlot> OrderedSlots() const;
 
-    // The buckets, made on the first Add (65,535 null pointers are not free
-    // for a table that may stay empty); a bucket's list lives until Clear.
-    std::unique_ptr<std::unique_ptr<TgmDynamicItemList>[]> FTable;
+    // Made on the first Add: a table may stay empty. Never more than three
+    // quarters full, so that a probe ends soon.
+    std::unique_ptr<TSlot[]> FSlots;
+    size_t FMask = 0; // the slots' count less one (a power of two)
+    qint32 FItemCount = 0;
+    quint32 FNextSerial = 0;
     qint32 FCount = 0;
 };

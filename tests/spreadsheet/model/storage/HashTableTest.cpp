@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -65,9 +68,16 @@ public:
 
     std::vector<QString> FFreed;
     std::vector<QString> FRemoved;
+    // An item deleted outright reaches ItemRemoved with its identity alone:
+    // a test that deletes items records nothing of them there.
+    bool FRecordRemoved = true;
 
 protected:
-    void ItemRemoved(TgmHashTableItem* AItem) override { FRemoved.push_back(static_cast<TTextItem*>(AItem)->FText); }
+    void ItemRemoved(TgmHashTableItem* AItem) override
+    {
+        if (FRecordRemoved)
+            FRemoved.push_back(static_cast<TTextItem*>(AItem)->FText);
+    }
 };
 
 TEST(HashTable, CollidingValuesKeepAddOrderAndEqualValuesAreShared)
@@ -76,11 +86,11 @@ TEST(HashTable, CollidingValuesKeepAddOrderAndEqualValuesAreShared)
     TTextItem* first = table.AddText("alpha", 42);
     TTextItem* second = table.AddText("beta", 42);
     ASSERT_NE(first, second);
-    EXPECT_EQ(table.AddText("gamma", 42 + TgmHashTable::BucketCount)->HashKey(), 42u + TgmHashTable::BucketCount);
-    EXPECT_EQ(table.AddText("delta", 41 + TgmHashTable::BucketCount)->HashKey(), 41u + TgmHashTable::BucketCount);
-    // Bucket 41 first, then bucket 42 in ascending key, colliding keys in
-    // add order.
-    EXPECT_EQ(table.Texts(), (std::vector<QString>{"delta", "alpha", "beta", "gamma"}));
+    // Keys that fall on one slot of the small table without being equal.
+    EXPECT_EQ(table.AddText("gamma", 42 + 1024)->HashKey(), 42u + 1024);
+    EXPECT_EQ(table.AddText("delta", 41 + 1024)->HashKey(), 41u + 1024);
+    // Ascending key, colliding keys in add order.
+    EXPECT_EQ(table.Texts(), (std::vector<QString>{"alpha", "beta", "delta", "gamma"}));
 
     EXPECT_EQ(table.AddText("alpha", 42), first);
     EXPECT_EQ(table.AddText("beta", 42), second);
@@ -166,6 +176,53 @@ TEST(HashTable, ForEachCallbackMayReleaseItsItem)
     });
     EXPECT_EQ(table.Count(), 25);
     EXPECT_EQ(table.Texts().size(), 25u);
+}
+
+// Random interning, releasing and deleting over few keys (so that runs of
+// slots form, wrap around the end and close up as items go) against a plain
+// model of what must be interned: every value stays found, once, through
+// growth and removals.
+TEST(HashTable, RandomInternAndFreeAgreeWithAModel)
+{
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 20; ++round) {
+        TTestTable table;
+        table.FRecordRemoved = false;
+        std::map<QString, TTextItem*> model;
+        const int keys = 1 + int(random() % 40);
+        for (int step = 0; step < 3000; ++step) {
+            const QString text = QString::number(random() % 400);
+            const qint64 key = qint64(text.toInt() % keys) * 16 + (round % 16);
+            const unsigned action = random() % 10;
+            if (action < 6) {
+                TTextItem* item = table.AddText(text, key);
+                if (const auto it = model.find(text); it != model.end()) {
+                    ASSERT_EQ(item, it->second) << text.toStdString();
+                }
+                item->AddRef();
+                model[text] = item;
+            } else if (auto it = model.find(text); it != model.end()) {
+                // Released to its end, or deleted outright.
+                if (action < 9) {
+                    for (qint32 references = it->second->RefCount(); references > 0; --references)
+                        it->second->Release();
+                } else {
+                    delete it->second;
+                }
+                model.erase(it);
+            }
+        }
+        EXPECT_EQ(table.ItemCount(), qint32(model.size()));
+        std::vector<QString> expected;
+        for (const auto& entry : model)
+            expected.push_back(entry.first);
+        std::vector<QString> texts = table.Texts();
+        std::sort(texts.begin(), texts.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(texts, expected);
+        for (const auto& [text, item] : model)
+            EXPECT_EQ(table.AddText(text, item->HashKey()), item);
+    }
 }
 
 TEST(HashTable, InternedItemKeepsItsKey)

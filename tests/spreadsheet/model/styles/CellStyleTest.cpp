@@ -53,7 +53,7 @@ TEST_F(CellStyleTest, OneEditTellsTheOwnerBeforeAndAfter)
     EXPECT_EQ(Owner.Processed[0].second, style.Handle());
     // Outside the update the facade shows an interned handle.
     EXPECT_EQ(style.Handle()->HashTable(), &Styles);
-    EXPECT_TRUE(style.Handle()->IsLinked());
+    EXPECT_TRUE(style.Handle()->IsInterned());
     EXPECT_TRUE(style.WordWrap());
     EXPECT_TRUE(style.Locked());
 }
@@ -68,7 +68,7 @@ TEST_F(CellStyleTest, SetAndSetBackInsideOneUpdateKeepsTheHandle)
     style.BeginUpdate();
     style.SetAlignHorz(ssahCenter);
     EXPECT_NE(style.Handle(), first); // the private clone
-    EXPECT_FALSE(style.Handle()->IsLinked());
+    EXPECT_FALSE(style.Handle()->IsInterned());
     style.Font()->SetStyle({fsBold});
     style.SetAlignHorz(ssahRight);
     style.Font()->SetStyle({});
