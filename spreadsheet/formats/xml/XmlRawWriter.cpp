@@ -443,8 +443,16 @@ void TgmXmlEncodedRawTextWriter::WriteNewLine()
 
 qsizetype TgmXmlEncodedRawTextWriter::WriteSurrogatePair(const char16_t* p, const char16_t* end)
 {
-    if (!gmXmlIsHighSurrogate(*p) || p + 1 >= end || !gmXmlIsLowSurrogate(p[1]))
-        RaiseSurrogate(p, end);
+    if (!gmXmlIsHighSurrogate(*p) || p + 1 >= end || !gmXmlIsLowSurrogate(p[1])) {
+        if (FCheckCharacters)
+            RaiseSurrogate(p, end);
+        // A lone half is no character, and no encoding of XML holds one: a
+        // writer told to pass what it is given (a workbook's texts, which an
+        // old file may have left so) writes the replacement character, as an
+        // encoder does, rather than failing the whole document.
+        Put(0xFFFD);
+        return 1;
+    }
     Put(p[0]);
     Put(p[1]);
     return 2;

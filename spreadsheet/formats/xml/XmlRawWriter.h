@@ -8,7 +8,8 @@
 // Escaping: attribute values and element text escape markup characters and
 // line breaks as the settings say; characters XML does not allow raise with
 // CheckCharacters, else become character references or "_xHHHH_" escapes
-// (EncodeInvalidXmlCharAsUCS2). Surrogates must come in proper pairs.
+// (EncodeInvalidXmlCharAsUCS2). Surrogates must come in proper pairs: a
+// lone half raises with CheckCharacters, else is written as U+FFFD.
 
 #include "platform/Base64.h"
 #include "spreadsheet/formats/xml/XmlWriter.h"

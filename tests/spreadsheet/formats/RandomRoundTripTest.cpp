@@ -1019,6 +1019,30 @@ TEST(TRoundTripFixedCases, XLSXSavesARunThatStartsInsideASurrogatePair)
     EXPECT_EQ(note->TextBox()->TextAsString(), text);
 }
 
+// A text with half of a surrogate pair (an XLS string may hold one) made
+// the XLSX save fail: XML holds no lone halves.
+TEST(TRoundTripFixedCases, XLSXSavesLoneSurrogates)
+{
+    const TRoundTripRules xlsx = RoundTripFormats()[1];
+    TRoundTripBook book;
+    auto* sheet = static_cast<TgmSpreadSheetTableView*>(book.Sheets(0));
+    const QString high = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString low = QChar(0xDC01) + QStringLiteral("c\U0001F600");
+    sheet->CreateCell(0, 0)->SetAsString(high);
+    sheet->CreateCell(1, 0)->SetAsString(low);
+    sheet->Containers()->AddCommentContainer(sheet->CreateCell(1, 1))->TextBox()->SetTextAsString(high);
+    TRoundTripBook copy;
+    RoundTripLoad(copy, RoundTripSave(book, xlsx), xlsx);
+    auto* loaded = static_cast<TgmSpreadSheetTableView*>(copy.Sheets(0));
+    ASSERT_NE(loaded->GetCell(0, 0), nullptr);
+    ASSERT_NE(loaded->GetCell(1, 0), nullptr);
+    EXPECT_EQ(loaded->GetCell(0, 0)->GetAsString(), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(loaded->GetCell(1, 0)->GetAsString(), QStringLiteral("\uFFFDc\U0001F600"));
+    TgmSpreadSheetCommentContainer* note = loaded->Containers()->FindCellCommentContainer(1, 1);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->TextBox()->TextAsString(), QStringLiteral("a\uFFFDb"));
+}
+
 // A note that stays where it is on the sheet (it moves with no cell) is
 // placed on load by the cells its file names; the reader made those cells,
 // and a cell made in a styled column or under a merged area showed as a
