@@ -290,6 +290,15 @@ void TgmSpreadSheetCustomFormula::SetStartingValue(const TuiVariant& AValue, Tgm
     }
 }
 
+void TgmSpreadSheetCustomFormula::SetStartingNumber(double AValue)
+{
+    ClearResult();
+    FHasStartingValue = true;
+    FStartingError = ecNone;
+    FResult = AValue;
+    FResultValid = true;
+}
+
 void TgmSpreadSheetCustomFormula::SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult)
 {
     ClearResult();

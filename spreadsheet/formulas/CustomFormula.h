@@ -66,6 +66,9 @@ public:
     // file kept for it): AValue, or the error when AErrorCode is not ecNone.
     // A recalculation that reaches the formula replaces it.
     void SetStartingValue(const TuiVariant& AValue, TgmSpreadSheetFormulaErrorCode AErrorCode = ecNone);
+    // The same for a number, as a double variant would be kept: a load
+    // gives millions of formulas the numbers their cells were read with.
+    void SetStartingNumber(double AValue);
     // The same with a whole result (an array formula's: the array of the
     // values kept for its cells), which the formula takes over.
     void SetStartingResult(std::unique_ptr<TgmSpreadSheetFormulaResult> AResult);

@@ -825,9 +825,15 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     TuiVariant kept;
     TgmSpreadSheetFormulaErrorCode keptError = ecNone;
     bool hasKept = false;
+    // Nearly every formula of a large document kept a number: it goes to
+    // the formula without a variant.
+    std::optional<double> keptNumber;
     if (FUseKept && AFormula->ErrorIndex() == 0) {
         // A reader's records store no value: the cell holds the kept one.
-        if (!FList.HasFormulaResults()) {
+        if (!FList.HasFormulaResults() && ACell.DataType() == cdtFloat) {
+            keptNumber = ACell.StoredNumber();
+            hasKept = true;
+        } else if (!FList.HasFormulaResults()) {
             hasKept = CellKeptValue(ACell, kept, keptError);
         } else {
             const TuiVariant stored = FList.FormulaResult(AIndex);
@@ -853,7 +859,7 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
     const bool keepsDocumentValue = documentValue.has_value();
     std::unique_ptr<TgmSpreadSheetFormulaArrayToken> keptArray;
     if (hasKept && !uncalculable && info.IsArray)
-        keptArray = KeptArrayOfCells(ACell, size, kept, keptError);
+        keptArray = KeptArrayOfCells(ACell, size, keptNumber ? TuiVariant(*keptNumber) : kept, keptError);
     TgmSpreadSheetFormula* placed = FController.SetCellFormula(ACell, std::move(AFormula), size);
     if (placed && keepsDocumentValue) {
         FController.KeepDocumentValue(placed, *documentValue, documentError);
@@ -862,7 +868,10 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
         result->AddTemporary(std::move(keptArray));
         placed->SetStartingResult(std::move(result));
     } else if (placed && hasKept && !uncalculable) {
-        placed->SetStartingValue(kept, keptError);
+        if (keptNumber)
+            placed->SetStartingNumber(*keptNumber);
+        else
+            placed->SetStartingValue(kept, keptError);
     }
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, gmSpreadSheetValidateArea(info.Reference));
