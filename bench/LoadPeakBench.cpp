@@ -11,6 +11,7 @@
 //   text (2,000,000 formulas);
 // - "abc": A, B and C numbers and D = A*B+C, each its own text;
 // - "abc shared": the same, D written as one shared formula.
+// - "texts": A and B texts, each of the 2,000,000 its own shared string.
 // Reported: kept and peak MiB, kept bytes per cell, the peak over what is
 // kept, and what is in use after the load (the free pages handed back).
 #include "BenchMemory.h"
@@ -30,10 +31,33 @@ namespace {
 
 constexpr int gmPeakRows = 1000000;
 
-enum TPeakSheet { psProducts, psABC, psABCShared };
+enum TPeakSheet { psProducts, psABC, psABCShared, psTexts };
+
+QByteArray TextsPackage(int ARows)
+{
+    QByteArray sheet;
+    sheet.reserve(qsizetype(ARows) * 80);
+    sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QByteArray strings;
+    strings.reserve(qsizetype(ARows) * 2 * 40);
+    strings += "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (int row = 1; row <= ARows; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        const QByteArray a = QByteArray::number(2 * row - 2), b = QByteArray::number(2 * row - 1);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + a + "</v></c><c r=\"B" + r +
+                 "\" t=\"s\"><v>" + b + "</v></c></row>";
+        strings += "<si><t>Name " + a + " of the list</t></si><si><t>Place " + b + "</t></si>";
+    }
+    sheet += "</sheetData></worksheet>";
+    strings += "</sst>";
+    return gmBench::WorkbookPackage("Peak", sheet, strings);
+}
 
 QByteArray PeakPackage(TPeakSheet AKind, int ARows)
 {
+    if (AKind == psTexts)
+        return TextsPackage(ARows);
     QByteArray sheet;
     sheet.reserve(qsizetype(ARows) * 170);
     sheet += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -74,7 +98,7 @@ void BM_LoadPeakXLSX(benchmark::State& AState)
     gmSpreadSheetRegisterXLSXFormats();
     const auto kind = TPeakSheet(AState.range(0));
     const QByteArray package = PeakPackage(kind, gmPeakRows);
-    const double cells = 4.0 * gmPeakRows;
+    const double cells = (kind == psTexts ? 2.0 : 4.0) * gmPeakRows;
     double keptMiB = 0, peakMiB = 0, inUseMiB = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
@@ -111,5 +135,6 @@ BENCHMARK(BM_LoadPeakXLSX)
     ->Arg(psProducts)
     ->Arg(psABC)
     ->Arg(psABCShared)
+    ->Arg(psTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

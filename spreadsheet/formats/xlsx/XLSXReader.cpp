@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/xlsx/XLSXReaderParsers.h"
 #include "spreadsheet/formats/xml/XmlDocument.h"
 #include "spreadsheet/formats/xml/XmlHelper.h"
+#include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "spreadsheet/formats/zip/Zip.h"
 #include "spreadsheet/formats/zip/ZipPaths.h"
 #include "spreadsheet/model/styles/CellStyles.h"
@@ -944,9 +945,111 @@ void TgmSpreadSheetXLSXReader::ReadStyles(const QByteArray& APartName)
     TgmSpreadSheetXLSXReaderStyleParser(*this, APartName).Execute();
 }
 
+namespace {
+
+std::atomic<bool> StreamStrings{true};
+
+// Whether a part's text can be read as UTF-8 as it stands: its declaration
+// names no other encoding.
+bool DeclaresUtf8(QByteArrayView AText)
+{
+    if (!AText.startsWith("<?xml"))
+        return true;
+    const qsizetype end = AText.indexOf("?>");
+    const QByteArray declaration = AText.first(end < 0 ? AText.size() : end).toByteArray().toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    return at < 0 || declaration.indexOf("utf-8", at) >= 0;
+}
+
+} // namespace
+
+void TgmSpreadSheetXLSXReader::SetStreamSharedStrings(bool AValue)
+{
+    StreamStrings = AValue;
+}
+
 void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
 {
-    std::unique_ptr<TgmXMLDocument> document = ReadXML(APartName);
-    ForEachChildNode(document->Root()->First(),
-                     [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
+    QByteArray data = ReadFile(APartName);
+    if (!StreamStrings || !DeclaresUtf8(data)) {
+        auto document = std::make_unique<TgmXMLDocument>();
+        document->LoadFromString(data);
+        data = QByteArray();
+        CheckPartDepth(APartName, document->Deepest());
+        ForEachChildNode(document->Root()->First(),
+                         [this](const TgmXMLNode& ANode) { FSharedStrings.Add(ParseString(ANode)); });
+        return;
+    }
+    // A part of a million texts makes a tree of millions of nodes, a good
+    // part of a text-heavy load's peak: the texts are read off the markup
+    // instead, as the tree would give them. Every element inside the root
+    // is one entry, as a child node of the tree is; the plain ones ("si"
+    // whose first child is "t") are read in place, any other is made a
+    // small tree of its own, under a copy of the root's start tag (its
+    // namespaces), and parsed as before.
+    constexpr int ProgressSteps = 100;
+    TgmSpreadSheetSharedStringTable& table = *SpreadSheet()->StringTable();
+    TgmXMLPullParser parser(data.data(), data.size());
+    const char* const text = data.constData();
+    const qsizetype size = data.size();
+    ProgressHelper()->BeginStage(ProgressSteps);
+    TuiScopeExit endStage([this] { ProgressHelper()->EndStage(); });
+    if (parser.Next() != TgmXMLPullParser::xptStartElement)
+        return;
+    const QByteArray rootTag(parser.TagStart(), parser.Position() - parser.TagStart());
+    const QByteArray rootEnd = "</" + parser.Name().toByteArray() + ">";
+    std::unique_ptr<TgmXMLDocument> element;
+    qsizetype told = 0;
+    auto tellProgress = [&] {
+        const qsizetype reached = qsizetype(qint64(parser.Position() - text) *
+                                            ProgressSteps / std::max<qsizetype>(size, 1));
+        if (reached > told) {
+            ProgressHelper()->NextTask(int(reached - told));
+            told = reached;
+        }
+    };
+    // The rest of an element whose child the parser is at, passed over: on
+    // to the element's end tag.
+    auto skipRest = [&parser] {
+        for (;;) {
+            const TgmXMLPullParser::TToken token = parser.Next();
+            if (token == TgmXMLPullParser::xptEnd || (token == TgmXMLPullParser::xptEndElement && parser.Depth() <= 1))
+                return;
+            if (token == TgmXMLPullParser::xptStartElement)
+                parser.SkipElement();
+        }
+    };
+    for (;;) {
+        const TgmXMLPullParser::TToken token = parser.Next();
+        if (token == TgmXMLPullParser::xptEnd || (token == TgmXMLPullParser::xptEndElement && parser.Depth() == 0))
+            break;
+        if (token != TgmXMLPullParser::xptStartElement)
+            continue;
+        const char* start = parser.TagStart();
+        const bool plain = gmXMLSameText(parser.LocalName(), "si");
+        const TgmXMLPullParser::TToken first = parser.Next();
+        if (first == TgmXMLPullParser::xptEndElement) {
+            // No child: no text.
+            FSharedStrings.Add(table.Add(QString()));
+        } else if (plain && first == TgmXMLPullParser::xptStartElement && gmXMLSameText(parser.Name(), "t")) {
+            const QByteArrayView value = parser.ReadElementText();
+            FSharedStrings.Add(table.Add(std::make_unique<TgmSpreadSheetSharedString>(DecodeText(value))));
+            skipRest();
+        } else {
+            if (first == TgmXMLPullParser::xptStartElement)
+                parser.SkipElement();
+            skipRest();
+            if (!element)
+                element = std::make_unique<TgmXMLDocument>();
+            element->LoadFromString(rootTag + QByteArray(start, parser.Position() - start) + rootEnd);
+            CheckPartDepth(APartName, element->Deepest());
+            const TgmXMLNode* root = element->Root()->First();
+            const TgmXMLNode* item = root ? root->First() : nullptr;
+            FSharedStrings.Add(item ? ParseString(*item) : table.Add(QString()));
+        }
+        // A hostile part fails at the entry that nests too deeply.
+        CheckPartDepth(APartName, parser.Deepest());
+        tellProgress();
+    }
+    CheckPartDepth(APartName, parser.Deepest());
 }

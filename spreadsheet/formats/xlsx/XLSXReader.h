@@ -393,6 +393,9 @@ public:
     // default) or one at a time, as a check of the one against the other.
     static void SetFileRowsTogether(bool AValue);
     static bool FileRowsTogether();
+    // Whether the shared strings part is read off its markup (the default)
+    // or as a tree, as a check of the one against the other.
+    static void SetStreamSharedStrings(bool AValue);
 
 protected:
     // Five stages: styles, shared strings, sheets, external references

@@ -1135,3 +1135,134 @@ TEST(XLSXThreadedRead, FormulasOfRowsAndCellsOutOfOrderLandInTheirCells)
         EXPECT_EQ(found, formulas);
     }
 }
+
+namespace {
+
+// Reads the shared strings part as a tree for the test's span.
+struct TStringsAsTree
+{
+    TStringsAsTree() { TgmSpreadSheetXLSXReader::SetStreamSharedStrings(false); }
+    ~TStringsAsTree() { TgmSpreadSheetXLSXReader::SetStreamSharedStrings(true); }
+};
+
+// The package loads alike with the shared strings read off the markup and
+// as a tree: the same error, cells and progress, and the same texts and
+// runs written back.
+void ExpectStringsAsFromATree(const QByteArray& APackage, const QString& AName)
+{
+    SCOPED_TRACE(AName.toStdString());
+    TThreadedBook streamed, tree;
+    std::vector<int> streamedProgress, treeProgress;
+    streamed.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { streamedProgress.push_back(APercent); };
+    tree.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { treeProgress.push_back(APercent); };
+    const QString error = LoadWithThreads(streamed, APackage, 1);
+    {
+        TStringsAsTree asTree;
+        ASSERT_EQ(LoadWithThreads(tree, APackage, 1), error);
+    }
+    streamed.OnProgress = nullptr;
+    tree.OnProgress = nullptr;
+    EXPECT_EQ(CellsOf(streamed), CellsOf(tree));
+    if (!error.isEmpty())
+        return;
+    // The reading's stages end where they did; within the strings' stage
+    // the steps follow the bytes read rather than the texts.
+    ASSERT_FALSE(streamedProgress.empty());
+    ASSERT_FALSE(treeProgress.empty());
+    EXPECT_EQ(streamedProgress.back(), treeProgress.back());
+    auto stringsOf = [](TgmSpreadSheet& ABook) {
+        for (const auto& [name, data] : gmTestZipParts(SavedPackage(ABook)))
+            if (name == "xl/sharedStrings.xml")
+                return data;
+        return QByteArray();
+    };
+    EXPECT_EQ(stringsOf(streamed), stringsOf(tree));
+}
+
+// A book of one sheet whose cells A1, A2, ... show the shared strings part's
+// entries in turn; AStrings goes inside its root as written.
+QByteArray StringsBook(const QByteArray& AStrings, int ACount, const QByteArray& ARoot = "sst",
+                       const QByteArray& ADeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QByteArray rows;
+    for (int i = 0; i < ACount; ++i)
+        rows += "<row r=\"" + QByteArray::number(i + 1) + "\"><c r=\"A" + QByteArray::number(i + 1) + "\" t=\"s\"><v>" +
+                QByteArray::number(i) + "</v></c></row>";
+    const QByteArray prefix = ARoot.contains(':') ? ARoot.first(ARoot.indexOf(':') + 1) : QByteArray();
+    const QByteArray declaration =
+        prefix.isEmpty() ? main
+                         : "xmlns:" + prefix.chopped(1) + "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    return gmTestZipPackage({
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook " + main + " xmlns:r=\"" + rel.chopped(1) +
+                                "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet " + main + "><sheetData>" + rows + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", ADeclaration + "<" + ARoot + " " + declaration + ">" + AStrings + "</" + ARoot + ">"},
+    });
+}
+
+} // namespace
+
+TEST(XLSXThreadedRead, SharedStringsReadOffTheMarkupAsFromATree)
+{
+    QDirIterator files(QStringLiteral(GM_TEST_DATA_DIR), {QStringLiteral("*.xlsx")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ExpectStringsAsFromATree(file.readAll(), file.fileName());
+    }
+    // Every form an entry may take: plain, spaces kept or trimmed, line
+    // breaks and references, runs, phonetic runs after the text, a text
+    // after runs, empty entries, an element that is no entry, a child of
+    // another namespace, markup in a CDATA section, upper-case names.
+    const QByteArray strings =
+        "<si><t>plain</t></si>"
+        "<si><t xml:space=\"preserve\">  kept  </t></si>"
+        "<si><t>  trimmed\t</t></si>"
+        "<si><t>a&amp;b &lt;c&gt; &#x41;&#66; _x0009_ _x005F_x0041_</t></si>"
+        "<si><t>line\r\nbreak\rand&#13;return</t></si>"
+        "<si><r><t>Bo</t></r><r><rPr><b/><sz val=\"14\"/><color rgb=\"FFFF0000\"/><rFont val=\"Arial\"/></rPr>"
+        "<t xml:space=\"preserve\">ld </t></r><r><t>end</t></r></si>"
+        "<si><t>base</t><rPh sb=\"0\" eb=\"1\"><t>ふ</t></rPh><phoneticPr fontId=\"0\"/></si>"
+        "<si><r><t>run</t></r><t>plain after</t></si>"
+        "<si/><si></si><si><t/></si><si><t></t></si>"
+        "<extLst><ext uri=\"x\"/></extLst>"
+        "<si><x:t xmlns:x=\"urn:other\">other</x:t><t>main</t></si>"
+        "<si><t><![CDATA[<not markup> & all]]></t></si>"
+        "<SI><T>upper</T></SI>"
+        "<si><t>Ünïcødé 😀 текст</t></si>";
+    ExpectStringsAsFromATree(StringsBook(strings, 20), QStringLiteral("forms"));
+    ExpectStringsAsFromATree(StringsBook(strings, 20, "x:sst"), QStringLiteral("prefixed root"));
+    ExpectStringsAsFromATree(
+        StringsBook("<x:si><x:t>one</x:t></x:si><x:si><x:r><x:rPr><x:i/></x:rPr><x:t>two</x:t></x:r></x:si>", 2, "x:sst"),
+        QStringLiteral("prefixed entries"));
+    ExpectStringsAsFromATree(StringsBook("<si><t>no declaration</t></si>", 1, "sst", ""),
+                             QStringLiteral("no declaration"));
+    QByteArray deep = "<si>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<r>";
+    ExpectStringsAsFromATree(StringsBook(deep + "<t>deep</t>", 1), QStringLiteral("nested too deeply"));
+    // Random damage to the part's markup: where a tag itself is broken the
+    // rows' reader and the tree part ways, and the texts read off the
+    // markup follow the rows' reader; the load still ends in the texts or a
+    // clean error.
+    const QByteArray part = strings + strings;
+    const std::vector<QByteArray> tokens = {"<si>", "</si>", "<t>", "</t>", "<r>", "</r>", "<rPr>", "<b/>", "<!--",
+                                            "-->", "<![CDATA[", "]]>", "xml:space=\"preserve\"", "&amp;", "<", ">"};
+    TFuzzMutator mutator;
+    const int rounds = gmFuzzIterations(60);
+    for (int round = 0; round < rounds; ++round)
+        gmFuzzExpectCleanOutcome(StringsBook(mutator.Mutate(part, tokens), 40), [](const QByteArray& APackage) {
+            TThreadedBook book;
+            LoadWithThreads(book, APackage, 1);
+            CellsOf(book);
+        });
+}
