@@ -999,6 +999,13 @@ void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
     const QByteArray rootTag(parser.TagStart(), parser.Position() - parser.TagStart());
     const QByteArray rootEnd = "</" + parser.Name().toByteArray() + ">";
     std::unique_ptr<TgmXMLDocument> element;
+    // A plain text is interned once the next one is made: its slot is
+    // fetched meanwhile. The entries keep their order.
+    std::unique_ptr<TgmSpreadSheetSharedString> pending;
+    auto internPending = [&] {
+        if (pending)
+            FSharedStrings.Add(table.TgmHashTable::Add(std::move(pending)));
+    };
     qsizetype told = 0;
     auto tellProgress = [&] {
         const qsizetype reached = qsizetype(qint64(parser.Position() - text) *
@@ -1028,14 +1035,19 @@ void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
         const char* start = parser.TagStart();
         const bool plain = gmXMLSameText(parser.LocalName(), "si");
         const TgmXMLPullParser::TToken first = parser.Next();
-        if (first == TgmXMLPullParser::xptEndElement) {
-            // No child: no text.
-            FSharedStrings.Add(table.Add(QString()));
-        } else if (plain && first == TgmXMLPullParser::xptStartElement && gmXMLSameText(parser.Name(), "t")) {
-            const QByteArrayView value = parser.ReadElementText();
-            FSharedStrings.Add(table.Add(std::make_unique<TgmSpreadSheetSharedString>(DecodeText(value))));
+        if (plain && first == TgmXMLPullParser::xptStartElement && gmXMLSameText(parser.Name(), "t")) {
+            auto string = std::make_unique<TgmSpreadSheetSharedString>(DecodeText(parser.ReadElementText()));
+            string->CalculateHash();
+            table.PrefetchSlot(string->HashKey());
+            internPending();
+            pending = std::move(string);
             skipRest();
+        } else if (first == TgmXMLPullParser::xptEndElement) {
+            // No child: no text.
+            internPending();
+            FSharedStrings.Add(table.Add(QString()));
         } else {
+            internPending();
             if (first == TgmXMLPullParser::xptStartElement)
                 parser.SkipElement();
             skipRest();
@@ -1051,5 +1063,6 @@ void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
         CheckPartDepth(APartName, parser.Deepest());
         tellProgress();
     }
+    internPending();
     CheckPartDepth(APartName, parser.Deepest());
 }

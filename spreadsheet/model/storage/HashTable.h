@@ -138,6 +138,16 @@ public:
     // 0.
     void Clear();
 
+    // Asks the processor for the slot a probe for AKey starts at, so that a
+    // caller interning many new values can have the next one's slot on its
+    // way while it interns this one (the first slot is a cache miss in a
+    // large table). Changes nothing.
+    void PrefetchSlot(quint32 AKey) const
+    {
+        if (FSlots)
+            __builtin_prefetch(&FSlots[AKey & FMask]);
+    }
+
 protected:
     // Called for every item of this table that is freed, before it goes
     // (also when it is freed by deleting it directly; then only its
