@@ -31,7 +31,6 @@
 #include <system_error>
 #include <thread>
 
-
 namespace {
 
 constexpr int DefaultKeyStretch = 16384;

@@ -12,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-
 void TgmSpreadSheetFormulaAsTextInfo::LoadFromStream(TuiReader& AReader, TuiVariant& AFormulaResult)
 {
     AFormulaResult = AReader.Version() > 7 ? uiReadVariant(AReader) : TuiVariant::Null();

@@ -1246,6 +1246,9 @@ TEST(XLSXThreadedRead, SharedStringsReadOffTheMarkupAsFromATree)
         QStringLiteral("prefixed entries"));
     ExpectStringsAsFromATree(StringsBook("<si><t>no declaration</t></si>", 1, "sst", ""),
                              QStringLiteral("no declaration"));
+    ExpectStringsAsFromATree(StringsBook("<si><t>after a mark</t></si><si><r><t>run</t></r></si>", 2, "sst",
+                                         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                             QStringLiteral("byte order mark"));
     QByteArray deep = "<si>";
     for (int i = 0; i < 300; ++i)
         deep += "<r>";
