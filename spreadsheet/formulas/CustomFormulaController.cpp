@@ -224,6 +224,18 @@ void TgmSpreadSheetCustomFormulaController::EndBulkLoad()
     FDependencies.Trim();
 }
 
+void TgmSpreadSheetCustomFormulaController::DropStartingValues()
+{
+    for (const auto& formula : FItems)
+        if (formula->HasResult() && !formula->FKeepsDocumentValue) {
+            formula->ClearResult();
+            if (formula->FDirtyIndex < 0) {
+                formula->FDirtyIndex = qint32(FDirtyFormulas.size());
+                FDirtyFormulas.push_back(formula.get());
+            }
+        }
+}
+
 void TgmSpreadSheetCustomFormulaController::InvalidateVolatileFormulas()
 {
     // Formulas already dirty are walked too: a value given to a dirty

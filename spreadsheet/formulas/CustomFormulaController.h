@@ -66,11 +66,12 @@ public:
     void Delete(TgmSpreadSheetCustomFormula* AFormula);
     int Count() const { return int(FItems.size()); }
     TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)].get(); }
-    // Only the list's formulas read cells (and are volatile); the block
-    // totals follow every value.
+    // Only the list's formulas read cells (and are volatile), and not while
+    // a load places them (a changed cell marks none then); the block totals
+    // follow every value.
     bool WatchesCellValues() const override
     {
-        return !FItems.empty() || FColumnSums.HasTotals() || !FAreaFacts.empty();
+        return (!FItems.empty() && !FBulkLoading) || FColumnSums.HasTotals() || !FAreaFacts.empty();
     }
 
     // Recalculation
@@ -120,6 +121,11 @@ public:
     // not, lose their results and are calculated by the next
     // CalculateChanged, whatever values they were given.
     void InvalidateVolatileFormulas();
+    // Every formula loses the value it was given to start with, but for the
+    // document's value of one that cannot be calculated: a load that gave
+    // kept values to formulas read early finds that the document's values
+    // do not stand after all (every formula placed in bulk is dirty).
+    void DropStartingValues();
     bool CalculationInProcess() const override { return FCalculationInProcess; }
     // How many times a formula of a circle may be evaluated in one
     // calculation: 1 without iteration.

@@ -5,12 +5,17 @@
 
 #include "platform/HugePageAllocator.h"
 #include "platform/ScopeExit.h"
+#include "platform/ThreadPriority.h"
 #include "spreadsheet/formulas/ArrayTokens.h"
 #include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/ConstantTokens.h"
 #include "spreadsheet/formulas/FormulaMemory.h"
 #include "spreadsheet/formulas/FormulaResult.h"
 #include "spreadsheet/formulas/FormulaTextKey.h"
+#include "spreadsheet/formulas/FunctionToken.h"
+#include "spreadsheet/formulas/OperationToken.h"
+#include "spreadsheet/formulas/ReferenceTokens.h"
+#include "spreadsheet/formulas/UnknownTokens.h"
 #include "spreadsheet/formulas/UncalculableTokens.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/Options.h"
@@ -30,6 +35,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 namespace {
 
@@ -105,6 +111,33 @@ std::unique_ptr<TgmSpreadSheetFormulaArrayToken> KeptArrayOfCells(const TgmSprea
         });
 }
 
+// Whether tokens read the same whatever sheets, names, tables and links a
+// document brings after them: references to cells of the formula's own
+// sheet, constants, operators and built-in functions, nothing else (a name
+// not defined yet reads as unknown now, and as the name later).
+bool ReadsOwnSheetOnly(TgmSpreadSheetFormulaToken* ATokens)
+{
+    if (gmSpreadSheetHasUncalculableToken(ATokens))
+        return false;
+    return gmSpreadSheetForEachToken(ATokens, [](TgmSpreadSheetFormulaToken* AToken) {
+        const std::type_info& type = typeid(*AToken);
+        // A plain token holds a function's argument.
+        return type == typeid(TgmSpreadSheetFormulaToken) || type == typeid(TgmSpreadSheetFormulaReferenceToken) ||
+               type == typeid(TgmSpreadSheetFormulaAreaReferenceToken) ||
+               type == typeid(TgmSpreadSheetFormulaOperationToken) ||
+               type == typeid(TgmSpreadSheetFormulaParenthesesToken) ||
+               type == typeid(TgmSpreadSheetFormulaFunctionToken) || type == typeid(TgmSpreadSheetFormulaNullToken) ||
+               type == typeid(TgmSpreadSheetFormulaStringValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaTextValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaBooleanValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaIntegerValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaFloatValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaErrorValueToken) ||
+               type == typeid(TgmSpreadSheetFormulaAreaListToken) || type == typeid(TgmSpreadSheetFormulaArrayToken) ||
+               type == typeid(TgmSpreadSheetFormulaArrayRowSeparator);
+    });
+}
+
 } // namespace
 
 bool gmSpreadSheetDocumentValue(const TuiVariant& AStoredValue, const TgmSpreadSheetCell& ACell, TuiVariant& AValue,
@@ -168,6 +201,7 @@ public:
             return;
         try {
             FThread = std::thread([this, ACount, room = std::move(ARoom)] {
+                gmRunBehindPacingThread();
                 MakePages(room);
                 TgmSpreadSheetFormulaMemoryPool::MakeAhead(sizeof(TgmSpreadSheetFormula), size_t(ACount), &FStop);
             });
@@ -221,21 +255,39 @@ TgmSpreadSheetFormulaBatchResolver::TgmSpreadSheetFormulaBatchResolver(
 {
 }
 
-TgmSpreadSheetFormulaBatchResolver::~TgmSpreadSheetFormulaBatchResolver() = default;
+TgmSpreadSheetFormulaBatchResolver::~TgmSpreadSheetFormulaBatchResolver()
+{
+    // A load that failed after formulas were placed ahead.
+    if (FBulkBegun)
+        FController.EndBulkLoad();
+}
 
 void TgmSpreadSheetFormulaBatchResolver::Run()
 {
+    FAheadEnded = true;
+    FCount = FList.Count();
+    FFirstRepeating = FCount;
     if (FCount == 0)
         return;
-    if (FBulk)
-        FController.BeginBulkLoad(FCount);
+    if (FBulk) {
+        FController.BeginBulkLoad(FCount - FNext);
+        FBulkBegun = true;
+    }
     TuiScopeExit endBulk([this] {
         if (FBulk)
             FController.EndBulkLoad();
+        FBulkBegun = false;
     });
     ScanRecords();
+    // The kept values given ahead do not stand after all: a later formula
+    // kept none, and the workbook calculates them all, as it would have.
+    if (FPlacedAhead > 0 && !FUseKept)
+        FController.DropStartingValues();
     {
-        TFormulaMemoryAhead ahead(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom());
+        if (!FMemoryAhead)
+            FMemoryAhead =
+                std::make_unique<TFormulaMemoryAhead>(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom());
+        TuiScopeExit memoryAhead([this] { FMemoryAhead.reset(); });
         // A formula object per record, on this thread alone.
         TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
                                                        sizeof(TgmSpreadSheetFormula));
@@ -255,7 +307,8 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (stored && !anyStored && info.Cell)
             anyStored = !FList.FormulaResult(i).IsEmptyOrNull();
-        if (allKept && info.Cell)
+        // Those placed ahead held kept values (and hold their formulas now).
+        if (allKept && info.Cell && i >= FNext)
             allKept = info.IsArray && info.HasFormula()
                           ? ArrayCellsHoldKeptValues(*info.Cell, ArrayFormulaSizeOf(info.Reference))
                           : CellHasKeptValue(*info.Cell);
@@ -433,6 +486,11 @@ void TgmSpreadSheetFormulaBatchResolver::PullKeys(int AIndex)
 {
     FNewCounts.clear();
     FKeysThrough = FHandedKeys->KeysThrough(AIndex, FNewCounts);
+    CountNewKeys();
+}
+
+void TgmSpreadSheetFormulaBatchResolver::CountNewKeys()
+{
     for (const auto& [key, count] : FNewCounts) {
         if (size_t(key) >= FKeys.size())
             FKeys.resize(size_t(key) + 1);
@@ -445,6 +503,8 @@ void TgmSpreadSheetFormulaBatchResolver::KeyRecords()
     TgmSpreadSheetFormulaRecordKeys keys = gmSpreadSheetKeyFormulaRecords(FList, FList.Threads());
     FOwnKeyOf = std::move(keys.KeyOf);
     FKeyOf = FOwnKeyOf.get();
+    // Numbered afresh: any numbering of keys handed ahead is gone.
+    FKeys.clear();
     FKeys.resize(keys.Counts.size());
     for (size_t k = 0; k < keys.Counts.size(); ++k)
         FKeys[k].Remaining = keys.Counts[k];
@@ -544,26 +604,44 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
         const int number = Next.fetch_add(1);
         if (size_t(number) >= StretchCount)
             return false;
-        TKeyStretch& stretch = Stretches[size_t(number)];
+        Key(number);
+        return true;
+    }
+    // The same for a stretch up to AThrough alone (whose records are all
+    // in): false when every one of them was taken.
+    bool KeyNextThrough(size_t AThrough)
+    {
+        int number = Next.load();
+        while (size_t(number) <= AThrough && !Next.compare_exchange_weak(number, number + 1)) {
+        }
+        if (size_t(number) > AThrough)
+            return false;
+        Key(number);
+        return true;
+    }
+    void Key(int ANumber)
+    {
+        TKeyStretch& stretch = Stretches[size_t(ANumber)];
         int begin = 0, end = 0;
-        if (Bounds(number, begin, end)) {
+        if (Bounds(ANumber, begin, end)) {
             stretch.Begin = begin;
             stretch.End = end;
             KeyStretch(Records, stretch, KeyOf.get());
         }
-        Done[size_t(number)].store(true, std::memory_order_release);
-        Done[size_t(number)].notify_all();
-        return true;
+        Done[size_t(ANumber)].store(true, std::memory_order_release);
+        Done[size_t(ANumber)].notify_all();
     }
 
     // The numbering agreed so far: the stretches before Merged have their
     // keys' numbers in KeyOf.
     TKeyNumbering Numbering;
     size_t Merged = 0;
-    void Merge(size_t ANumber, std::vector<std::pair<int, int>>& ACounts)
+    // AComplete: the stretches through ANumber have all their records, not
+    // all of the later ones may (this thread keys none of those then).
+    void Merge(size_t ANumber, std::vector<std::pair<int, int>>& ACounts, bool AComplete = false)
     {
         // Keyed here when no thread is at it yet.
-        while (!Done[ANumber].load(std::memory_order_acquire) && KeyNext()) {
+        while (!Done[ANumber].load(std::memory_order_acquire) && (AComplete ? KeyNextThrough(ANumber) : KeyNext())) {
         }
         Done[ANumber].wait(false, std::memory_order_acquire);
         TKeyStretch& stretch = Stretches[ANumber];
@@ -588,6 +666,7 @@ TgmSpreadSheetFormulaRecordKeyer::TgmSpreadSheetFormulaRecordKeyer(TgmSpreadShee
     for (int t = 0; t < helpers; ++t) {
         try {
             FThreads.emplace_back([state = FState.get()] {
+                gmRunBehindPacingThread();
                 while (state->KeyNext()) {
                 }
             });
@@ -655,6 +734,23 @@ const int* TgmSpreadSheetFormulaRecordKeyer::KeyOf() const
     return FState ? FState->KeyOf.get() : nullptr;
 }
 
+int TgmSpreadSheetFormulaRecordKeyer::KeysReady(std::vector<std::pair<int, int>>& ACounts, bool AWait)
+{
+    if (!FState)
+        return 0;
+    TState& state = *FState;
+    const int told = state.Told.load(std::memory_order_acquire);
+    // A stretch all of whose records are in is keyed soon (here, when no
+    // thread took it yet); one still filling waits for more records.
+    auto complete = [&](size_t ANumber) { return told == INT_MAX || qint64(ANumber + 1) * state.Stretch <= told; };
+    while (state.Merged < state.StretchCount &&
+           (state.Done[state.Merged].load(std::memory_order_acquire) || (AWait && complete(state.Merged))))
+        state.Merge(state.Merged++, ACounts, told != INT_MAX);
+    if (state.Merged < 2)
+        return 0;
+    return int(std::min<qint64>(qint64(state.Merged - 1) * state.Stretch, state.Room));
+}
+
 int TgmSpreadSheetFormulaRecordKeyer::KeysThrough(int AIndex, std::vector<std::pair<int, int>>& ACounts)
 {
     TState& state = *FState;
@@ -669,17 +765,115 @@ int TgmSpreadSheetFormulaRecordKeyer::KeysThrough(int AIndex, std::vector<std::p
     return int(std::min<qint64>(qint64(last + 1) * state.Stretch, final));
 }
 
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::FormulaOf(int AIndex)
+{
+    const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
+    if (AIndex >= FKeysThrough)
+        PullKeys(AIndex);
+    const int keyIndex = FKeyOf ? FKeyOf[size_t(AIndex)] : -1;
+    return keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
+}
+
+bool TgmSpreadSheetFormulaBatchResolver::EndAhead()
+{
+    FAheadEnded = true;
+    return false;
+}
+
+bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordKeyer& AKeys, int ABudget)
+{
+    if (FAheadEnded)
+        return false;
+    if (!FAheadBegun) {
+        FAheadBegun = true;
+        // Run gives the formulas the values their cells kept (ScanRecords)
+        // unless a later one kept none (then it drops them again).
+        const bool keptStand = FList.CellValuesKept() && !FList.HasFormulaResults() &&
+                               (!FList.FullCalculationRequested() || !FAutomatic);
+        if (!FBulk || FParser.R1C1Reference() || !KeyTexts || !keptStand || !AKeys.KeyOf())
+            return EndAhead();
+        FHandedKeys = &AKeys;
+        FKeyOf = AKeys.KeyOf();
+        FUseKept = true;
+        FController.BeginBulkLoad(FList.Room());
+        FBulkBegun = true;
+        FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom());
+    }
+    // The keys keyed so far; once the placing caught up with them, those
+    // of every record added, waited for.
+    auto keysReady = [&](bool AWait) {
+        FNewCounts.clear();
+        const int ready = std::min(AKeys.KeysReady(FNewCounts, AWait), FList.Count());
+        CountNewKeys();
+        return ready;
+    };
+    int ready = keysReady(false);
+    if (ready <= FNext)
+        ready = keysReady(true);
+    FKeysThrough = std::max(FKeysThrough == INT_MAX ? 0 : FKeysThrough, ready);
+    if (FNext >= ready || ABudget <= 0)
+        return true;
+    TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
+                                                   sizeof(TgmSpreadSheetFormula));
+    for (; FNext < ready && ABudget > 0; ++FNext) {
+        const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(FNext);
+        if (info.Cell) {
+            // What Run would decide otherwise than here, or cannot place
+            // before the rest: the list's own order goes on from there.
+            if (!CellHasKeptValue(*info.Cell))
+                return EndAhead();
+            if (info.HasFormula()) {
+                if (info.Master >= 0 || info.IsArray || info.IsShared)
+                    return EndAhead();
+                const int keyIndex = FKeyOf ? FKeyOf[size_t(FNext)] : -1;
+                TKeyEntry* key = keyIndex >= 0 ? &FKeys[size_t(keyIndex)] : nullptr;
+                std::unique_ptr<TgmSpreadSheetFormula> formula;
+                try {
+                    formula = key ? ParseKeyed(info, *info.Cell, *key) : Parse(info, *info.Cell);
+                } catch (const EgmSpreadSheetError&) {
+                    // Run fails on it in its turn.
+                    if (key)
+                        ++key->Remaining;
+                    return EndAhead();
+                }
+                if (!FPlaceable) {
+                    // Read before the names and sheets it may name exist:
+                    // Run reads it again in its turn, and its key's first
+                    // record with it.
+                    if (key) {
+                        ++key->Remaining;
+                        if (!key->Placeable)
+                            key->Parsed.reset();
+                    }
+                    return EndAhead();
+                }
+                Place(FNext, *info.Cell, std::move(formula));
+                ++FPlacedAhead;
+                --ABudget;
+            }
+        }
+        if ((FNext + 1) % ForgetStretch == 0)
+            FList.ForgetRecordsBefore(FNext + 1);
+    }
+    return true;
+}
+
+void TgmSpreadSheetFormulaBatchResolver::DropKeysAhead()
+{
+    FHandedKeys = nullptr;
+    FKeyOf = nullptr;
+    FKeys.clear();
+    FKeysThrough = INT_MAX;
+    EndAhead();
+}
+
 void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
 {
-    for (int i = 0; i < FCount; ++i) {
+    for (int i = FNext; i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
-        if (i >= FKeysThrough)
-            PullKeys(i);
-        const int keyIndex = FKeyOf ? FKeyOf[size_t(i)] : -1;
-        std::unique_ptr<TgmSpreadSheetFormula> formula =
-            keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
+        std::unique_ptr<TgmSpreadSheetFormula> formula = FormulaOf(i);
         if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared) {
             // The master stays as parsed; its cell takes a copy too.
             if (std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*formula, *info.Cell)) {
@@ -748,6 +942,8 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
     // A document's formula that parsed keeps no text of its own: its text
     // is its tokens'.
     formula->SetSourceText(FBulk && formula->ErrorIndex() == 0 ? QString() : formula->AsText());
+    if (FAheadBegun && !FAheadEnded)
+        FPlaceable = !moved && formula->ErrorIndex() == 0 && ReadsOwnSheetOnly(formula->Tokens());
     return formula;
 }
 
@@ -759,6 +955,7 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
         return Parse(AInfo, ACell);
     if (AKey.Parsed) {
         std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*AKey.Parsed, ACell);
+        FPlaceable = AKey.Placeable;
         if (AKey.Remaining == 0)
             AKey.Parsed.reset();
         return copy ? std::move(copy) : Parse(AInfo, ACell);
@@ -777,6 +974,7 @@ std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::Parse
         AKey.Failed = true;
         return formula;
     }
+    AKey.Placeable = FPlaceable;
     AKey.Parsed = std::move(formula);
     return copy;
 }

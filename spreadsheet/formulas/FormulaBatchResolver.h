@@ -50,8 +50,25 @@ public:
     TgmSpreadSheetFormulaBatchResolver& operator=(const TgmSpreadSheetFormulaBatchResolver&) = delete;
 
     // Parses every record with a text and a cell into its cell; raises
-    // EgmSpreadSheetError for a text that is no formula at all.
+    // EgmSpreadSheetError for a text that is no formula at all. Goes on
+    // after the records PlaceAhead placed.
     void Run();
+    // While a reader still adds records (their keys worked out by AKeys),
+    // places up to ABudget more of those added, in order, as Run would, as
+    // long as each reads the same whatever the document brings later: a
+    // formula of references to its own sheet's cells, constants, operators
+    // and built-in functions, whose cell holds the value the document kept.
+    // The first record that is not so ends it for good (Run goes on from
+    // there), as does a list whose formulas Run would not give their kept
+    // values. The reader adds no record that repeats one added before the
+    // last call, nor a cell to a sheet whose records it handed. False once
+    // placing ahead has ended.
+    bool PlaceAhead(class TgmSpreadSheetFormulaRecordKeyer& AKeys, int ABudget);
+    // The keys handed to PlaceAhead are gone (their keyer stopped before the
+    // records moved): placing ahead ends, and Run keys the records itself.
+    void DropKeysAhead();
+    // The records placed ahead so far.
+    int PlacedAhead() const { return FPlacedAhead; }
 
     // The fewest records a thread keys (0: the default), a switch for
     // checks: small lists then key on several threads too.
@@ -68,6 +85,8 @@ private:
     {
         int Remaining = 0;
         bool Failed = false;
+        // The parse reads the same wherever the document is (see PlaceAhead).
+        bool Placeable = false;
         std::unique_ptr<TgmSpreadSheetFormula> Parsed;
     };
 
@@ -78,9 +97,15 @@ private:
     bool TakeRecordKeys();
     // Makes the handed keys final for record AIndex on (FKeysThrough).
     void PullKeys(int AIndex);
+    // Each key's records among those that became final (FNewCounts).
+    void CountNewKeys();
     void PlaceIndependentRecords();
     void PlaceRepeatingRecords();
     void Finish();
+    // The formula record AIndex parses to (keyed or not), as the placing
+    // takes it.
+    std::unique_ptr<TgmSpreadSheetFormula> FormulaOf(int AIndex);
+    bool EndAhead();
 
     // The record's text parsed at ACell: text written for the anchor means
     // the same cells seen from here.
@@ -105,7 +130,8 @@ private:
 
     TgmSpreadSheetWorkbookFormulaController& FController;
     TgmSpreadSheetFormulaAsTextInfoList& FList;
-    const int FCount;
+    // The records: those added so far while placing ahead.
+    int FCount;
     // The first record that repeats a master (FCount for none): the records
     // before it are forgotten as they are placed (a large document's
     // records need not wait beside its formulas).
@@ -135,6 +161,18 @@ private:
     // Scratch of the key computation, reused for every record.
     QString FKey;
     std::vector<int> FEnds;
+
+    // Placing ahead: the next record to place (Run goes on from it).
+    int FNext = 0;
+    // The formulas' memory made ahead, from the first record placed ahead
+    // to the last one placed.
+    std::unique_ptr<TFormulaMemoryAhead> FMemoryAhead;
+    int FPlacedAhead = 0;
+    bool FAheadBegun = false;
+    bool FAheadEnded = false;
+    bool FBulkBegun = false;
+    // Set by Parse while placing ahead (see TKeyEntry::Placeable).
+    bool FPlaceable = false;
 };
 
 // The keys of a list's record texts, for the records before Records: by
@@ -181,6 +219,12 @@ public:
     // Ends the threads before what they read goes (the list resolved, or
     // the read failed); the list's keys go with them.
     void Stop();
+    // Makes final the keys of the stretches keyed so far, in order (ACounts
+    // as KeysThrough), with AWait those of every stretch whose records are
+    // all added too, keying them here or waiting for the threads keying
+    // them; returns the record before which the keys are final with a
+    // stretch merged ahead, as KeysThrough keeps it.
+    int KeysReady(std::vector<std::pair<int, int>>& ACounts, bool AWait);
 
     int Records() const override;
     const int* KeyOf() const override;

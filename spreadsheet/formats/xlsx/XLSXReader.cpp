@@ -15,6 +15,7 @@
 #include "spreadsheet/model/base/DefaultPalette.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/io/FormulaAsTextInfo.h"
+#include "spreadsheet/formulas/CellFormula.h"
 #include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/model/Hyperlinks.h"
 #include "spreadsheet/model/conditional/ConditionalFormattingScales.h"
@@ -476,25 +477,22 @@ private:
     qint32 FPosition = 0;
 };
 
+std::atomic<bool> PlaceAheadEnabled{true};
+std::atomic<int> PlacedAheadByLastLoad{0};
+
 } // namespace
 
-void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
+struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
 {
-    // Every record and text is in.
-    FRecordBlocksAhead.reset();
-    FTextBlocksAhead.reset();
-    if (FCount == 0)
-        return;
-    // The model's records place every formula: a shared formula's master
-    // is an ordinary record that its dependents name.
-    TgmSpreadSheetFormulaAsTextInfoList list(AReader.SpreadSheet());
-    list.SetDocumentLoad(true);
-    list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
-    list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
-    list.Reserve(int(std::min<size_t>(FCount, INT_MAX)));
-    // Every record read makes one of the list's at most: the list's room
-    // holds them in place while other threads key their texts.
-    TgmSpreadSheetFormulaRecordKeyer keyer(list);
+    explicit TConversion(TgmCustomSpreadSheet* ABook) : List(ABook) {}
+
+    // They go in the reverse order: the resolver, the keyer (whose threads
+    // read the list's records), the list.
+    TgmSpreadSheetFormulaAsTextInfoList List;
+    std::unique_ptr<TgmSpreadSheetFormulaRecordKeyer> Keyer;
+    // The batch that places formulas while the sheets are read, and the
+    // rest at the end; none when everything is placed at the end.
+    std::unique_ptr<TgmSpreadSheetFormulaBatchResolver> Resolver;
     // What the dependents need of their masters, by master record: a
     // master may follow them, and the records go as they are read.
     struct TMaster
@@ -503,7 +501,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         QPoint Anchor;
         QByteArrayView Text;
     };
-    std::unordered_map<size_t, TMaster> masters;
+    std::unordered_map<size_t, TMaster> Masters;
     struct TDependent
     {
         TgmSpreadSheetCell* Cell;
@@ -511,41 +509,182 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         int SheetIndex;
         quint32 SharedIndex;
     };
-    std::vector<TDependent> dependents;
-    dependents.reserve(FDependentCount);
+    std::vector<TDependent> Dependents;
     // By text block: the count of the model's records with a text in it or
     // before it.
-    std::vector<int> textBlockEnds;
+    std::vector<int> TextBlockEnds;
+    // The texts of the model's records before this one go with them once
+    // they are placed: no later record reads them (a dependent reads its
+    // master's text, and no master comes before it).
+    int TextsFreeBefore = 0;
+    TFormulaCellCursor Cells;
+    // The records made into the model's so far.
+    size_t Converted = 0;
+    // Placing ahead: formulas per piece filed.
+    int Budget = 0;
+    // Records are made ahead up to the first of a shared formula: the rest
+    // keep their order at the end.
+    bool ConvertingAhead = true;
+};
+
+TgmSpreadSheetXLSXFormulaAsTextInfoList::~TgmSpreadSheetXLSXFormulaAsTextInfoList()
+{
+    // A load that failed before the end: the keyer's threads read the texts.
+    FConversion.reset();
+    DropRecords();
+    DropTexts();
+}
+
+int TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead()
+{
+    return PlacedAheadByLastLoad;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::SetPlaceAhead(bool AValue)
+{
+    PlaceAheadEnabled = AValue;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::BeginConversion(TgmSpreadSheetXLSXReader& AReader, size_t ARoom,
+                                                              bool AAhead)
+{
+    FConversion = std::make_unique<TConversion>(AReader.SpreadSheet());
+    TConversion& conversion = *FConversion;
+    TgmSpreadSheetFormulaAsTextInfoList& list = conversion.List;
+    list.SetDocumentLoad(true);
+    list.SetThreads(TgmSpreadSheetXLSXReader::ReadThreads());
+    list.SetCellValuesKept(true, AReader.FullCalculationOnLoad());
+    list.Reserve(int(std::min<size_t>(ARoom, INT_MAX)));
+    // Every record read makes one of the list's at most: the list's room
+    // holds them in place while other threads key their texts.
+    conversion.Keyer = std::make_unique<TgmSpreadSheetFormulaRecordKeyer>(list);
+    conversion.Dependents.reserve(FDependentCount);
+    if (AAhead)
+        if (auto* controller =
+                dynamic_cast<TgmSpreadSheetWorkbookFormulaController*>(AReader.SpreadSheet()->FormulaController()))
+            conversion.Resolver = std::make_unique<TgmSpreadSheetFormulaBatchResolver>(*controller, list);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::CheckRoom()
+{
+    TConversion& conversion = *FConversion;
+    if (conversion.List.Count() < conversion.List.Room() || !conversion.Keyer)
+        return;
+    conversion.Keyer->Stop();
+    conversion.Keyer.reset();
+    if (conversion.Resolver)
+        conversion.Resolver->DropKeysAhead();
+}
+
+bool TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool AAhead)
+{
+    TConversion& conversion = *FConversion;
+    TgmSpreadSheetFormulaAsTextInfoList& list = conversion.List;
     const TRect none(-1, -1, -1, -1);
-    TFormulaCellCursor cells;
-    for (size_t i = 0; i < FCount; ++i) {
+    for (; conversion.Converted < AEnd; ++conversion.Converted) {
+        const size_t i = conversion.Converted;
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        TgmSpreadSheetCell* cell = info.Sheet ? cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
+        const bool master = !info.IsShared && SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i);
+        if (AAhead && (info.IsShared || master))
+            return false;
+        TgmSpreadSheetCell* cell = info.Sheet ? conversion.Cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
         if (cell && info.IsShared) {
-            dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
+            conversion.Dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
         } else if (!info.IsShared) {
             if (cell) {
+                CheckRoom();
                 list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
                              info.IsArray ? ArrayArea(info, ReferenceOf(i)) : none, false, info.IsArray,
                              info.Text());
-                keyer.Added(list.Count());
+                if (conversion.Keyer)
+                    conversion.Keyer->Added(list.Count());
                 // The texts were kept in the order of the records.
-                while (textBlockEnds.size() < FTextBlocks.size() &&
-                       !TextBlockHolds(FTextBlocks[textBlockEnds.size()], info.Text()))
-                    textBlockEnds.push_back(list.Count() - 1);
+                std::vector<int>& ends = conversion.TextBlockEnds;
+                while (ends.size() < FTextBlocks.size() && !TextBlockHolds(FTextBlocks[ends.size()], info.Text()))
+                    ends.push_back(list.Count() - 1);
             }
-            if (SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i))
-                masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
+            if (master)
+                conversion.Masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
         }
         // The records read go back to the system as the model's are made,
         // a block at a time: blocks end where chunks do.
         if (!FKeepRecords && (i + 1) % ChunkSize == 0)
             ReleaseRecordsBefore(i + 1);
     }
-    for (const TDependent& dependent : dependents) {
+    return true;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::SheetRead(TgmSpreadSheetXLSXReader& AReader, int ASheetsLeft)
+{
+    const int pieces = std::exchange(FPiecesOfSheet, 0);
+    if (FCount == 0 || ASheetsLeft <= 0 || TgmSpreadSheetXLSXReader::ReadThreads() < 2 || !PlaceAheadEnabled)
+        return;
+    if (!FConversion) {
+        // Room for as many records again on each sheet to come, and some: a
+        // sheet of more moves the records, and the end keys them.
+        const size_t sheetsRead = size_t(std::max(AReader.SpreadSheet()->SheetCount(), 1));
+        const size_t room = FCount + FCount * size_t(ASheetsLeft) * 5 / 4 / sheetsRead + 4096;
+        BeginConversion(AReader, room, true);
+    }
+    TConversion& conversion = *FConversion;
+    if (!conversion.Resolver)
+        return;
+    if (conversion.ConvertingAhead) {
+        if (!ConvertRecords(FCount, true))
+            conversion.ConvertingAhead = false;
+        // The records made so far precede any of a shared formula.
+        conversion.TextsFreeBefore = conversion.List.Count();
+        if (!FKeepRecords)
+            conversion.List.SetOnRecordsForgotten([this](int AForgotten) { ReleaseTextsBefore(AForgotten); });
+    }
+    // The records waiting go a stretch after each piece of the next sheets
+    // filed, about as many pieces as this sheet had.
+    const int waiting = conversion.List.Count() - conversion.Resolver->PlacedAhead();
+    conversion.Budget = std::max(waiting / std::max(pieces, 1), 1024);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseTextsBefore(int AForgotten)
+{
+    const TConversion& conversion = *FConversion;
+    const int before = std::min(AForgotten, conversion.TextsFreeBefore);
+    const std::vector<int>& ends = conversion.TextBlockEnds;
+    while (FReleasedTextBlocks < ends.size() && ends[FReleasedTextBlocks] <= before) {
+        TChunkBlock& block = FTextBlocks[FReleasedTextBlocks++];
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
+        block.Memory = nullptr;
+    }
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::PieceFiled()
+{
+    ++FPiecesOfSheet;
+    if (!FConversion)
+        return;
+    TConversion& conversion = *FConversion;
+    if (conversion.Resolver && conversion.Keyer && conversion.Budget > 0)
+        conversion.Resolver->PlaceAhead(*conversion.Keyer, conversion.Budget);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
+{
+    // Every record and text is in.
+    FRecordBlocksAhead.reset();
+    FTextBlocksAhead.reset();
+    PlacedAheadByLastLoad = 0;
+    if (FCount == 0)
+        return;
+    // The model's records place every formula: a shared formula's master
+    // is an ordinary record that its dependents name.
+    if (!FConversion)
+        BeginConversion(AReader, FCount, false);
+    TConversion& conversion = *FConversion;
+    TgmSpreadSheetFormulaAsTextInfoList& list = conversion.List;
+    ConvertRecords(FCount, false);
+    const TRect none(-1, -1, -1, -1);
+    for (const TConversion::TDependent& dependent : conversion.Dependents) {
         const qsizetype index = SharedFormulaIndex(dependent.SheetIndex, dependent.SharedIndex);
-        const auto master = index < 0 ? masters.end() : masters.find(size_t(index));
-        if (master == masters.end()) {
+        const auto master = index < 0 ? conversion.Masters.end() : conversion.Masters.find(size_t(index));
+        if (master == conversion.Masters.end()) {
             // A dependent without its master cannot be built: say which.
             AReader.DoError(
                 uiFormat(sgmErrorInvalidFormula,
@@ -556,39 +695,43 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
                 ssmtError);
             continue;
         }
+        CheckRoom();
         if (master->second.ListIndex >= 0)
             list.AddDependent(dependent.Cell, master->second.ListIndex);
         else
             list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
-        keyer.Added(list.Count());
+        if (conversion.Keyer)
+            conversion.Keyer->Added(list.Count());
     }
-    keyer.Close();
+    if (conversion.Keyer)
+        conversion.Keyer->Close();
     // Without dependents no record reads another's text: each text goes
     // once its record is placed.
-    if (dependents.empty() && !FKeepRecords) {
-        while (textBlockEnds.size() < FTextBlocks.size())
-            textBlockEnds.push_back(list.Count());
-        list.SetOnRecordsForgotten([this, ends = std::move(textBlockEnds)](int AForgotten) {
-            while (FReleasedTextBlocks < FTextBlocks.size() && ends[FReleasedTextBlocks] <= AForgotten) {
-                TChunkBlock& block = FTextBlocks[FReleasedTextBlocks++];
-                gmFreeZeroedBlock(block.Memory, block.Bytes);
-                block.Memory = nullptr;
-            }
-        });
+    if (conversion.Dependents.empty() && !FKeepRecords) {
+        while (conversion.TextBlockEnds.size() < FTextBlocks.size())
+            conversion.TextBlockEnds.push_back(list.Count());
+        conversion.TextsFreeBefore = INT_MAX;
+        list.SetOnRecordsForgotten([this](int AForgotten) { ReleaseTextsBefore(AForgotten); });
     }
-    dependents = {};
+    conversion.Dependents = {};
     if (!FKeepRecords) {
-        masters.clear();
+        conversion.Masters.clear();
         DropRecords();
     }
     // The list's records read the texts kept here: they go once it is
     // resolved.
-    TuiScopeExit dropTexts([this, &keyer] {
-        keyer.Stop();
+    TuiScopeExit dropTexts([this] {
+        FConversion.reset();
         if (!FKeepRecords)
             DropTexts();
     });
-    list.ResolveReferences();
+    if (conversion.Resolver) {
+        PlacedAheadByLastLoad = conversion.Resolver->PlacedAhead();
+        list.StopMakingPages();
+        conversion.Resolver->Run();
+    } else {
+        list.ResolveReferences();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -131,11 +131,7 @@ class TgmSpreadSheetXLSXFormulaAsTextInfoList
 {
 public:
     TgmSpreadSheetXLSXFormulaAsTextInfoList() = default;
-    ~TgmSpreadSheetXLSXFormulaAsTextInfoList()
-    {
-        DropRecords();
-        DropTexts();
-    }
+    ~TgmSpreadSheetXLSXFormulaAsTextInfoList();
     TgmSpreadSheetXLSXFormulaAsTextInfoList(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
     TgmSpreadSheetXLSXFormulaAsTextInfoList& operator=(const TgmSpreadSheetXLSXFormulaAsTextInfoList&) = delete;
 
@@ -162,6 +158,21 @@ public:
     // they are parsed, so that their memory serves the formulas; kept for
     // a caller that looks at what was read.
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
+    // A sheet was read whole, ASheetsLeft sheets are still to come: with
+    // threads to spare, the records read so far become the model's and,
+    // while the next sheets are read, their formulas that read nothing but
+    // their own sheet's cells are placed, a stretch after each piece filed
+    // (PieceFiled), rather than all at the end. A sheet read is never
+    // touched again by the load, and the formulas' order is the one the
+    // end would place them in.
+    void SheetRead(TgmSpreadSheetXLSXReader& AReader, int ASheetsLeft);
+    void PieceFiled();
+    // The formulas placed while the sheets were read, by the last load (for
+    // checks).
+    static int LastPlacedAhead();
+    // Whether formulas are placed while the sheets are read (a switch for
+    // checks; on by default).
+    static void SetPlaceAhead(bool AValue);
     void SetKeepRecords(bool AValue) { FKeepRecords = AValue; }
     // Whether a thread may map the large blocks of records and texts ahead
     // of the sheets being read (a load with a core to spare).
@@ -175,6 +186,24 @@ private:
     // the cells the sheet uses.
     static TRect ArrayArea(const TgmSpreadSheetXLSXFormulaAsTextInfo& AInfo, const TRect& AReference);
     TRect ReferenceOf(size_t AIndex) const;
+
+    // The model's records as they are made from these: sheet by sheet while
+    // the later sheets are read, or all at once at the end.
+    struct TConversion;
+    std::unique_ptr<TConversion> FConversion;
+    // The pieces filed of the sheet read now.
+    int FPiecesOfSheet = 0;
+    void BeginConversion(TgmSpreadSheetXLSXReader& AReader, size_t ARoom, bool AAhead);
+    // Makes the model's records of the records before AEnd not made yet;
+    // ahead, it stops at the first of a shared formula (dependents go last,
+    // after every other record). False when it stopped before AEnd.
+    bool ConvertRecords(size_t AEnd, bool AAhead);
+    // The keyer reads the model's records in place: before one more than
+    // their room is added, it stops (the batch keys them then).
+    void CheckRoom();
+    // Frees the text blocks whose records all went (AForgotten of them) and
+    // whose texts no later record reads.
+    void ReleaseTextsBefore(int AForgotten);
 
     const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
     {

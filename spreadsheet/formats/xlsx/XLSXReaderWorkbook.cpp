@@ -95,8 +95,11 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::Execute()
     FOwner.ProgressHelper()->BeginStage(sheetCount * TgmSpreadSheetXLSXReaderWorksheetParser::ProgressSteps);
     int position = 0;
     FRowsAhead = TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(FOwner, WorksheetParts(sheets));
-    for (TgmXMLNode* sheet = sheets ? sheets->First() : nullptr; sheet; sheet = sheet->Next())
+    for (TgmXMLNode* sheet = sheets ? sheets->First() : nullptr; sheet; sheet = sheet->Next()) {
         ReadSheet(*sheet, position++);
+        if (FRowsAhead)
+            FOwner.Formulas().SheetRead(FOwner, sheetCount - position);
+    }
     FRowsAhead.reset();
     FOwner.ProgressHelper()->EndStage();
     FOwner.ForEachChildNode(gmXLSXFindChild(FNode, "externalReferences"),

@@ -18,6 +18,7 @@
 #include "spreadsheet/formats/xml/XmlMarkupScanner.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "platform/CodePages.h"
+#include "platform/ThreadPriority.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/formats/ColumnWidthHelper.h"
@@ -1521,6 +1522,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Run()
 {
+    gmRunBehindPacingThread();
     std::unique_lock lock(FMutex);
     for (;;) {
         int work = -1;
@@ -1809,6 +1811,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         while (cutter.Next(block.Text)) {
             TRowsReader(block).Read();
             FileRows(block);
+            FOwner.Formulas().PieceFiled();
             parsed += block.Text.size();
             Progress(parsed);
             if (block.EndOffset >= 0) {
@@ -1822,6 +1825,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
     } else {
         while (TRowsBlock* block = FRowsAhead->Next()) {
             FileRows(*block);
+            FOwner.Formulas().PieceFiled();
             parsed += block->Text.size();
             Progress(parsed);
             if (block->EndOffset >= 0) {

@@ -174,10 +174,10 @@ public:
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
-private:
     // Waits for the thread making the records' pages, if one runs.
     void StopMakingPages();
 
+private:
     TgmCustomSpreadSheet* FSpreadSheet;
     struct TPageMaker;
     std::unique_ptr<TPageMaker> FPageMaker;

@@ -633,10 +633,16 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
     return gmTestZipPackage(parts);
 }
 
+// What breaks the run of OwnSheetFormulasBook's formulas that read their
+// own sheet alone, two thirds down its second sheet, if anything: formulas
+// of a name, of another sheet, a group of shared formulas; or values
+// missing now and then on the last sheet.
+enum class TOwnSheetBreak { None, Name, OtherSheet, Shared, MissingValues };
+
 // Three sheets of numbers in A and B and formulas in C and D that read
-// nothing but their own rows above, as a generated file has them: the
-// values kept for them are stale, or missing now and then on the last sheet.
-QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, bool AMissingOnLast)
+// nothing but their own rows, as a generated file has them, and the values
+// kept for them stale.
+QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak = TOwnSheetBreak::None)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     std::vector<std::pair<QByteArray, QByteArray>> parts = {
@@ -645,7 +651,8 @@ QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, bool AMissingOnLast)
                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
         {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
                             "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
-                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>"},
+                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets>"
+                            "<definedNames><definedName name=\"Rate\">S1!$A$2</definedName></definedNames></workbook>"},
     };
     QByteArray relationships = "<Relationships>";
     for (int i = 1; i <= 3; ++i)
@@ -653,19 +660,33 @@ QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, bool AMissingOnLast)
                          "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
     parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
     std::mt19937 random(ASeed);
+    const int breakRow = ARows * 2 / 3;
     for (int sheet = 0; sheet < 3; ++sheet) {
         QByteArray rows;
         for (int row = 1; row <= ARows; ++row) {
             const QByteArray r = QByteArray::number(row);
             auto kept = [&] {
-                return AMissingOnLast && sheet == 2 && random() % 10 == 0
+                return ABreak == TOwnSheetBreak::MissingValues && sheet == 2 && random() % 10 == 0
                            ? QByteArray()
                            : "<v>" + QByteArray::number(int(random() % 90)) + "</v>";
             };
+            QByteArray d = "<f>SUM(A$1:A" + r + ")-C" + r + "</f>";
+            if (sheet == 1 && row >= breakRow) {
+                // A run of them, whose first would stand for the others.
+                if (ABreak == TOwnSheetBreak::Name && row < breakRow + 5)
+                    d = "<f>Rate*C" + r + "</f>";
+                else if (ABreak == TOwnSheetBreak::OtherSheet && row < breakRow + 5)
+                    d = "<f>S3!A" + r + "+C" + r + "</f>";
+                else if (ABreak == TOwnSheetBreak::Shared && row == breakRow)
+                    d = "<f t=\"shared\" ref=\"D" + r + ":D" + QByteArray::number(row + 20) +
+                        "\" si=\"0\">SUM(A$1:A" + r + ")*2</f>";
+                else if (ABreak == TOwnSheetBreak::Shared && row <= breakRow + 20)
+                    d = "<f t=\"shared\" si=\"0\"/>";
+            }
             rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(int(random() % 100)) +
                     "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row + sheet) + "</v></c><c r=\"C" + r +
-                    "\"><f>A" + r + "*2+B" + r + "</f>" + kept() + "</c><c r=\"D" + r + "\"><f>SUM(C$1:C" + r +
-                    ")-A" + r + "</f>" + kept() + "</c></row>";
+                    "\"><f>A" + r + "*2+B" + r + "</f>" + kept() + "</c><c r=\"D" + r + "\">" + d + kept() +
+                    "</c></row>";
         }
         parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet + 1) + ".xml",
                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
@@ -692,7 +713,7 @@ std::string FirstDifferences(const QStringList& AActual, const QStringList& AExp
     return differences.join(u'\n').toStdString();
 }
 
-void ExpectEditsFollowedAsOnOneThread(const QByteArray& APackage, int ARows, quint32 ASeed)
+void ExpectEditsFollowedAsOnOneThread(const QByteArray& APackage, int ARows, quint32 ASeed, int ASteps = 30)
 {
     SCOPED_TRACE(QStringLiteral("edits, seed %1").arg(ASeed).toStdString());
     TThreadedBook single, several;
@@ -715,7 +736,7 @@ void ExpectEditsFollowedAsOnOneThread(const QByteArray& APackage, int ARows, qui
         }
         return true;
     };
-    for (int step = 0; step < 30; ++step) {
+    for (int step = 0; step < ASteps; ++step) {
         const int sheet = pick(3);
         // Now and then a cell below the rows, which whole-column reads see.
         const int row = pick(8) == 0 ? ARows + pick(3) : pick(ARows);
@@ -818,11 +839,61 @@ TEST(XLSXThreadedRead, ManyFormulasReadAsOnOneThread)
 {
     // Enough formulas for their records and texts to fill several large
     // blocks, which a thread makes ahead of the sheets on several threads.
-    const QByteArray package = OwnSheetFormulasBook(24000, 40, false);
+    const QByteArray package = OwnSheetFormulasBook(24000, 40);
     TThreadedBook single, several;
     ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
     ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
     EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+}
+
+TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
+{
+    // The formulas of a sheet read whole that read its own cells alone are
+    // placed while the next sheets are read. What cannot be placed so (a
+    // name or another sheet not read yet, a shared formula) leaves it and
+    // everything after to the end, in the same order; and a value missing
+    // later on takes back the kept values given ahead, since the workbook
+    // then calculates every formula.
+    TSmallKeyStretches stretches;
+    const TOwnSheetBreak breaks[] = {TOwnSheetBreak::None, TOwnSheetBreak::Name, TOwnSheetBreak::OtherSheet,
+                                     TOwnSheetBreak::Shared, TOwnSheetBreak::MissingValues};
+    for (const TOwnSheetBreak what : breaks) {
+        SCOPED_TRACE(int(what));
+        const QByteArray package = OwnSheetFormulasBook(6000, 50 + quint32(what), what);
+        TThreadedBook single, several;
+        ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
+        ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
+        EXPECT_GT(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(), 0);
+        ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+        single.FormulaController()->Calculate();
+        several.FormulaController()->Calculate();
+        EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+    }
+    // Placed ahead or at the end alone, on as many threads.
+    const QByteArray package = OwnSheetFormulasBook(6000, 60);
+    TThreadedBook ahead, atTheEnd;
+    ASSERT_EQ(LoadWithThreads(ahead, package, 5), QString());
+    TgmSpreadSheetXLSXFormulaAsTextInfoList::SetPlaceAhead(false);
+    const QString error = LoadWithThreads(atTheEnd, package, 5);
+    TgmSpreadSheetXLSXFormulaAsTextInfoList::SetPlaceAhead(true);
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(), 0);
+    EXPECT_EQ(FirstDifferences(CellsOf(ahead), CellsOf(atTheEnd)), "");
+    // A few edits: every one compares the whole books.
+    ExpectEditsFollowedAsOnOneThread(package, 6000, 61, 5);
+    // The last sheet fails after the first one's formulas were placed: the
+    // book from before comes back.
+    const QByteArray damaged =
+        Changed(OwnSheetFormulasBook(6000, 62), {{"xl/worksheets/sheet3.xml", [](QByteArray& AData) {
+                                                      AData.replace("<row r=\"5000\">", "<row r=\"5000\" ht=\"tall\">");
+                                                  }}});
+    TThreadedBook book;
+    book.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(QStringLiteral("=1+2"), true);
+    const QStringList before = CellsOf(book);
+    EXPECT_FALSE(LoadWithThreads(book, damaged, 5).isEmpty());
+    EXPECT_EQ(FirstDifferences(CellsOf(book), before), "");
+    book.ActiveSheetAsTable()->CreateCell(1, 0)->SetText(QStringLiteral("=A1*2"), true);
+    EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(1, 0)->GetAsVariant().ToString(), QStringLiteral("6"));
 }
 
 TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
