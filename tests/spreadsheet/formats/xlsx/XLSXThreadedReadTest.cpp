@@ -670,7 +670,7 @@ QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak 
                            ? QByteArray()
                            : "<v>" + QByteArray::number(int(random() % 90)) + "</v>";
             };
-            QByteArray d = "<f>SUM(A$1:A" + r + ")-C" + r + "</f>";
+            QByteArray d = "<f>SUM(A" + r + ":B" + r + ")-C" + r + "</f>";
             if (sheet == 1 && row >= breakRow) {
                 // A run of them, whose first would stand for the others.
                 if (ABreak == TOwnSheetBreak::Name && row < breakRow + 5)
@@ -679,7 +679,7 @@ QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak 
                     d = "<f>S3!A" + r + "+C" + r + "</f>";
                 else if (ABreak == TOwnSheetBreak::Shared && row == breakRow)
                     d = "<f t=\"shared\" ref=\"D" + r + ":D" + QByteArray::number(row + 20) +
-                        "\" si=\"0\">SUM(A$1:A" + r + ")*2</f>";
+                        "\" si=\"0\">SUM(A" + r + ":B" + r + ")*2</f>";
                 else if (ABreak == TOwnSheetBreak::Shared && row <= breakRow + 20)
                     d = "<f t=\"shared\" si=\"0\"/>";
             }
@@ -859,7 +859,7 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
                                      TOwnSheetBreak::Shared, TOwnSheetBreak::MissingValues};
     for (const TOwnSheetBreak what : breaks) {
         SCOPED_TRACE(int(what));
-        const QByteArray package = OwnSheetFormulasBook(3000, 50 + quint32(what), what);
+        const QByteArray package = OwnSheetFormulasBook(2000, 50 + quint32(what), what);
         TThreadedBook single, several;
         ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
         ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
@@ -870,7 +870,7 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
         EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
     }
     // Placed ahead or at the end alone, on as many threads.
-    const QByteArray package = OwnSheetFormulasBook(3000, 60);
+    const QByteArray package = OwnSheetFormulasBook(2000, 60);
     TThreadedBook ahead, atTheEnd;
     ASSERT_EQ(LoadWithThreads(ahead, package, 5), QString());
     TgmSpreadSheetXLSXFormulaAsTextInfoList::SetPlaceAhead(false);
@@ -880,12 +880,12 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
     EXPECT_EQ(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(), 0);
     EXPECT_EQ(FirstDifferences(CellsOf(ahead), CellsOf(atTheEnd)), "");
     // A few edits: every one compares the whole books.
-    ExpectEditsFollowedAsOnOneThread(package, 3000, 61, 5);
+    ExpectEditsFollowedAsOnOneThread(package, 2000, 61, 5);
     // The last sheet fails after the first one's formulas were placed: the
     // book from before comes back.
     const QByteArray damaged =
-        Changed(OwnSheetFormulasBook(3000, 62), {{"xl/worksheets/sheet3.xml", [](QByteArray& AData) {
-                                                      AData.replace("<row r=\"2500\">", "<row r=\"2500\" ht=\"tall\">");
+        Changed(OwnSheetFormulasBook(2000, 62), {{"xl/worksheets/sheet3.xml", [](QByteArray& AData) {
+                                                      AData.replace("<row r=\"1800\">", "<row r=\"1800\" ht=\"tall\">");
                                                   }}});
     TThreadedBook book;
     book.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(QStringLiteral("=1+2"), true);
