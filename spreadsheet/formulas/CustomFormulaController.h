@@ -68,10 +68,11 @@ public:
     TgmSpreadSheetCustomFormula* Items(int AIndex) const { return FItems[size_t(AIndex)].get(); }
     // Only the list's formulas read cells (and are volatile), and not while
     // a load places them (a changed cell marks none then); the block totals
-    // follow every value.
+    // follow every value. The list is not looked at while a load places
+    // formulas: they may be placed on another thread than the one asking.
     bool WatchesCellValues() const override
     {
-        return (!FItems.empty() && !FBulkLoading) || FColumnSums.HasTotals() || !FAreaFacts.empty();
+        return (!FBulkLoading && !FItems.empty()) || FColumnSums.HasTotals() || !FAreaFacts.empty();
     }
 
     // Recalculation

@@ -780,25 +780,36 @@ bool TgmSpreadSheetFormulaBatchResolver::EndAhead()
     return false;
 }
 
-bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordKeyer& AKeys, int ABudget)
+bool TgmSpreadSheetFormulaBatchResolver::BeginAhead(TgmSpreadSheetFormulaRecordKeyer& AKeys)
 {
     if (FAheadEnded)
         return false;
-    if (!FAheadBegun) {
-        FAheadBegun = true;
-        // Run gives the formulas the values their cells kept (ScanRecords)
-        // unless a later one kept none (then it drops them again).
-        const bool keptStand = FList.CellValuesKept() && !FList.HasFormulaResults() &&
-                               (!FList.FullCalculationRequested() || !FAutomatic);
-        if (!FBulk || FParser.R1C1Reference() || !KeyTexts || !keptStand || !AKeys.KeyOf())
-            return EndAhead();
-        FHandedKeys = &AKeys;
-        FKeyOf = AKeys.KeyOf();
-        FUseKept = true;
-        FController.BeginBulkLoad(FList.Room());
-        FBulkBegun = true;
-        FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom());
-    }
+    if (FAheadBegun)
+        return true;
+    FAheadBegun = true;
+    // Run gives the formulas the values their cells kept (ScanRecords)
+    // unless a later one kept none (then it drops them again).
+    const bool keptStand = FList.CellValuesKept() && !FList.HasFormulaResults() &&
+                           (!FList.FullCalculationRequested() || !FAutomatic);
+    if (!FBulk || FParser.R1C1Reference() || !KeyTexts || !keptStand || !AKeys.KeyOf())
+        return EndAhead();
+    FHandedKeys = &AKeys;
+    FKeyOf = AKeys.KeyOf();
+    FUseKept = true;
+    FController.BeginBulkLoad(FList.Room());
+    FBulkBegun = true;
+    // A controller that follows values (block totals, facts about areas)
+    // would be told of the cells the reader files beside the placing.
+    if (FController.WatchesCellValues())
+        return EndAhead();
+    FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom());
+    return true;
+}
+
+bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordKeyer& AKeys, int ABudget)
+{
+    if (!BeginAhead(AKeys))
+        return false;
     // The keys keyed so far; once the placing caught up with them, those
     // of every record added, waited for.
     auto keysReady = [&](bool AWait) {
@@ -820,7 +831,10 @@ bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordK
         if (info.Cell) {
             // What Run would decide otherwise than here, or cannot place
             // before the rest: the list's own order goes on from there.
-            if (!CellHasKeptValue(*info.Cell))
+            // A kept text is let go of as the formula takes the cell, and
+            // texts are counted by the whole workbook, whose reader files
+            // other cells meanwhile.
+            if (!CellHasKeptValue(*info.Cell) || info.Cell->DataType() == cdtString)
                 return EndAhead();
             if (info.HasFormula()) {
                 if (info.Master >= 0 || info.IsArray || info.IsShared)

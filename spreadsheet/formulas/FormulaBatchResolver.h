@@ -63,7 +63,17 @@ public:
     // values. The reader adds no record that repeats one added before the
     // last call, nor a cell to a sheet whose records it handed. False once
     // placing ahead has ended.
+    // PlaceAhead may run on a thread of its own while the reader files
+    // cells into later sheets: it touches nothing of theirs, and no record
+    // whose cell keeps a text (texts are counted by the workbook).
     bool PlaceAhead(class TgmSpreadSheetFormulaRecordKeyer& AKeys, int ABudget);
+    // Readies placing ahead on the calling thread (the controller's bulk
+    // load, the formulas' memory), so that a thread of its own then only
+    // places; PlaceAhead calls it first too. False when nothing will be
+    // placed ahead.
+    bool BeginAhead(class TgmSpreadSheetFormulaRecordKeyer& AKeys);
+    // The record placing ahead goes on from.
+    int NextAhead() const { return FNext; }
     // The keys handed to PlaceAhead are gone (their keyer stopped before the
     // records moved): placing ahead ends, and Run keys the records itself.
     void DropKeysAhead();

@@ -34,6 +34,8 @@
 #include <QBuffer>
 #include <QThread>
 #include <atomic>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------
@@ -485,6 +487,18 @@ std::atomic<int> PlacedAheadByLastLoad{0};
 struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
 {
     explicit TConversion(TgmCustomSpreadSheet* ABook) : List(ABook) {}
+    ~TConversion() { StopPlacing(false); }
+    TConversion(const TConversion&) = delete;
+    TConversion& operator=(const TConversion&) = delete;
+
+    // Placing ahead, on a thread of its own while the load thread files
+    // the rows of a later sheet; ended before the load thread does
+    // anything else with the workbook. Ended with AFinish, it places
+    // first what the sheets before brought: the records do not pile up
+    // while the filing outpaces the placing.
+    void StartPlacing();
+    void StopPlacing(bool AFinish) noexcept;
+    void PlaceBeside();
 
     // They go in the reverse order: the resolver, the keyer (whose threads
     // read the list's records), the list.
@@ -520,12 +534,77 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
     TFormulaCellCursor Cells;
     // The records made into the model's so far.
     size_t Converted = 0;
-    // Placing ahead: formulas per piece filed.
-    int Budget = 0;
+    std::thread Placer;
+    std::atomic<bool> PlacerStops{false};
+    // True from the placer's start to its end: only the load thread
+    // writes it, and only while no placer runs.
+    bool Placing = false;
+    // What the placer raised, raised again on the load thread.
+    std::exception_ptr PlacingFailure;
+    // The records the placer let go of: their texts are freed on the load
+    // thread, whose filing adds text blocks.
+    std::atomic<int> Forgotten{0};
     // Records are made ahead up to the first of a shared formula: the rest
     // keep their order at the end.
     bool ConvertingAhead = true;
 };
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion::StartPlacing()
+{
+    if (Placing || !Resolver || !Keyer)
+        return;
+    PlacerStops = false;
+    Placing = true;
+    try {
+        Placer = std::thread([this] { PlaceBeside(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the end places them.
+        Placing = false;
+    }
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion::PlaceBeside()
+{
+    // A stretch at a time, so that a stop is answered soon.
+    constexpr int Stretch = 4096;
+    try {
+        while (!PlacerStops.load(std::memory_order_relaxed)) {
+            const int before = Resolver->NextAhead();
+            // Caught up: the records still to come are made at the next
+            // sheet's end.
+            if (!Resolver->PlaceAhead(*Keyer, Stretch) || Resolver->NextAhead() == before)
+                break;
+        }
+    } catch (...) {
+        PlacingFailure = std::current_exception();
+    }
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion::StopPlacing(bool AFinish) noexcept
+{
+    if (!Placing)
+        return;
+    if (!AFinish)
+        PlacerStops = true;
+    Placer.join();
+    Placing = false;
+}
+
+TgmSpreadSheetXLSXFormulaAsTextInfoList::TPlacingBeside::TPlacingBeside(TgmSpreadSheetXLSXFormulaAsTextInfoList& AList)
+    : FList(AList), FExceptions(std::uncaught_exceptions())
+{
+    if (FList.FConversion)
+        FList.FConversion->StartPlacing();
+}
+
+TgmSpreadSheetXLSXFormulaAsTextInfoList::TPlacingBeside::~TPlacingBeside()
+{
+    if (!FList.FConversion)
+        return;
+    // A failed load stops at once.
+    FList.FConversion->StopPlacing(std::uncaught_exceptions() == FExceptions);
+    FList.ReleaseForgottenTexts();
+}
 
 TgmSpreadSheetXLSXFormulaAsTextInfoList::~TgmSpreadSheetXLSXFormulaAsTextInfoList()
 {
@@ -616,7 +695,8 @@ bool TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool A
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::SheetRead(TgmSpreadSheetXLSXReader& AReader, int ASheetsLeft)
 {
-    const int pieces = std::exchange(FPiecesOfSheet, 0);
+    if (FConversion && FConversion->PlacingFailure)
+        std::rethrow_exception(std::exchange(FConversion->PlacingFailure, nullptr));
     if (FCount == 0 || ASheetsLeft <= 0 || TgmSpreadSheetXLSXReader::ReadThreads() < 2 || !PlaceAheadEnabled)
         return;
     if (!FConversion) {
@@ -635,12 +715,23 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::SheetRead(TgmSpreadSheetXLSXReader
         // The records made so far precede any of a shared formula.
         conversion.TextsFreeBefore = conversion.List.Count();
         if (!FKeepRecords)
-            conversion.List.SetOnRecordsForgotten([this](int AForgotten) { ReleaseTextsBefore(AForgotten); });
+            conversion.List.SetOnRecordsForgotten([this](int AForgotten) {
+                TConversion& current = *FConversion;
+                if (current.Placing)
+                    current.Forgotten.store(AForgotten, std::memory_order_release);
+                else
+                    ReleaseTextsBefore(AForgotten);
+            });
     }
-    // The records waiting go a stretch after each piece of the next sheets
-    // filed, about as many pieces as this sheet had.
-    const int waiting = conversion.List.Count() - conversion.Resolver->PlacedAhead();
-    conversion.Budget = std::max(waiting / std::max(pieces, 1), 1024);
+    // The records waiting are placed while the next sheet's rows are filed.
+    if (conversion.Keyer)
+        conversion.Resolver->BeginAhead(*conversion.Keyer);
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseForgottenTexts()
+{
+    if (FConversion)
+        ReleaseTextsBefore(FConversion->Forgotten.load(std::memory_order_acquire));
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseTextsBefore(int AForgotten)
@@ -657,12 +748,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseTextsBefore(int AForgotten)
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::PieceFiled()
 {
-    ++FPiecesOfSheet;
-    if (!FConversion)
-        return;
-    TConversion& conversion = *FConversion;
-    if (conversion.Resolver && conversion.Keyer && conversion.Budget > 0)
-        conversion.Resolver->PlaceAhead(*conversion.Keyer, conversion.Budget);
+    if (FConversion && FConversion->Placing)
+        ReleaseForgottenTexts();
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)
@@ -678,6 +765,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     if (!FConversion)
         BeginConversion(AReader, FCount, false);
     TConversion& conversion = *FConversion;
+    conversion.StopPlacing(false);
+    if (conversion.PlacingFailure)
+        std::rethrow_exception(std::exchange(conversion.PlacingFailure, nullptr));
+    ReleaseForgottenTexts();
     TgmSpreadSheetFormulaAsTextInfoList& list = conversion.List;
     ConvertRecords(FCount, false);
     const TRect none(-1, -1, -1, -1);

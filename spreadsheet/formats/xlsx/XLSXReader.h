@@ -160,13 +160,32 @@ public:
     void ResolveReferences(TgmSpreadSheetXLSXReader& AReader);
     // A sheet was read whole, ASheetsLeft sheets are still to come: with
     // threads to spare, the records read so far become the model's and,
-    // while the next sheets are read, their formulas that read nothing but
-    // their own sheet's cells are placed, a stretch after each piece filed
-    // (PieceFiled), rather than all at the end. A sheet read is never
-    // touched again by the load, and the formulas' order is the one the
-    // end would place them in.
+    // while the next sheets' rows are filed (TPlacingBeside), their
+    // formulas that read nothing but their own sheet's cells are placed on
+    // a thread of their own, rather than all at the end. A sheet read is
+    // never touched again by the load, and the formulas' order is the one
+    // the end would place them in.
     void SheetRead(TgmSpreadSheetXLSXReader& AReader, int ASheetsLeft);
+    // A piece of rows was filed: the texts of the formulas placed meanwhile
+    // go.
     void PieceFiled();
+    // For as long as it lives, the formulas waiting are placed beside the
+    // filing of a sheet's rows: the load thread then touches only that
+    // sheet's cells and rows, the records and texts read, the shared
+    // strings and the styles. It ends before anything else is read, once
+    // the formulas waiting are placed.
+    class TPlacingBeside
+    {
+    public:
+        explicit TPlacingBeside(TgmSpreadSheetXLSXFormulaAsTextInfoList& AList);
+        ~TPlacingBeside();
+        TPlacingBeside(const TPlacingBeside&) = delete;
+        TPlacingBeside& operator=(const TPlacingBeside&) = delete;
+
+    private:
+        TgmSpreadSheetXLSXFormulaAsTextInfoList& FList;
+        int FExceptions;
+    };
     // The formulas placed while the sheets were read, by the last load (for
     // checks).
     static int LastPlacedAhead();
@@ -191,8 +210,6 @@ private:
     // the later sheets are read, or all at once at the end.
     struct TConversion;
     std::unique_ptr<TConversion> FConversion;
-    // The pieces filed of the sheet read now.
-    int FPiecesOfSheet = 0;
     void BeginConversion(TgmSpreadSheetXLSXReader& AReader, size_t ARoom, bool AAhead);
     // Makes the model's records of the records before AEnd not made yet;
     // ahead, it stops at the first of a shared formula (dependents go last,
@@ -204,6 +221,8 @@ private:
     // Frees the text blocks whose records all went (AForgotten of them) and
     // whose texts no later record reads.
     void ReleaseTextsBefore(int AForgotten);
+    // Frees the texts of the records the placer let go of.
+    void ReleaseForgottenTexts();
 
     const TgmSpreadSheetXLSXFormulaAsTextInfo& At(size_t AIndex) const
     {

@@ -1805,33 +1805,36 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
                                           .sliced(ABlock.EndOffset)
                                           .toByteArray();
     };
-    if (!FAhead) {
-        TRowsBlock block;
-        block.First = true;
-        while (cutter.Next(block.Text)) {
-            TRowsReader(block).Read();
-            FileRows(block);
-            FOwner.Formulas().PieceFiled();
-            parsed += block.Text.size();
-            Progress(parsed);
-            if (block.EndOffset >= 0) {
-                // The end of sheetData: the rest of the part follows it.
-                rest = restOf(block);
-                rest.append(cutter.Pending());
-                break;
+    {
+        const TgmSpreadSheetXLSXFormulaAsTextInfoList::TPlacingBeside placing(FOwner.Formulas());
+        if (!FAhead) {
+            TRowsBlock block;
+            block.First = true;
+            while (cutter.Next(block.Text)) {
+                TRowsReader(block).Read();
+                FileRows(block);
+                FOwner.Formulas().PieceFiled();
+                parsed += block.Text.size();
+                Progress(parsed);
+                if (block.EndOffset >= 0) {
+                    // The end of sheetData: the rest of the part follows it.
+                    rest = restOf(block);
+                    rest.append(cutter.Pending());
+                    break;
+                }
+                block.Reset();
             }
-            block.Reset();
-        }
-    } else {
-        while (TRowsBlock* block = FRowsAhead->Next()) {
-            FileRows(*block);
-            FOwner.Formulas().PieceFiled();
-            parsed += block->Text.size();
-            Progress(parsed);
-            if (block->EndOffset >= 0) {
-                rest = restOf(*block);
-                FRowsAhead->FinishPart(*block, rest);
-                break;
+        } else {
+            while (TRowsBlock* block = FRowsAhead->Next()) {
+                FileRows(*block);
+                FOwner.Formulas().PieceFiled();
+                parsed += block->Text.size();
+                Progress(parsed);
+                if (block->EndOffset >= 0) {
+                    rest = restOf(*block);
+                    FRowsAhead->FinishPart(*block, rest);
+                    break;
+                }
             }
         }
     }

@@ -637,11 +637,13 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
 // own sheet alone, two thirds down its second sheet, if anything: formulas
 // of a name, of another sheet, a group of shared formulas; or values
 // missing now and then on the last sheet.
-enum class TOwnSheetBreak { None, Name, OtherSheet, Shared, MissingValues };
+enum class TOwnSheetBreak { None, Name, OtherSheet, Shared, MissingValues, KeptTexts };
 
 // Three sheets of numbers in A and B and formulas in C and D that read
 // nothing but their own rows, as a generated file has them, and the values
-// kept for them stale.
+// kept for them stale; in E values of the kinds filed one by one (truth
+// values, errors, inline texts), which a later sheet's filing puts in
+// beside the placing of an earlier sheet's formulas.
 QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak = TOwnSheetBreak::None)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -683,10 +685,17 @@ QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak 
                 else if (ABreak == TOwnSheetBreak::Shared && row <= breakRow + 20)
                     d = "<f t=\"shared\" si=\"0\"/>";
             }
+            const bool keptText = ABreak == TOwnSheetBreak::KeptTexts && sheet == 1 && row >= breakRow &&
+                                  row < breakRow + 5;
+            if (keptText)
+                d = "<f>\"n\"&amp;C" + r + "</f><v>n" + QByteArray::number(int(random() % 90)) + "</v>";
+            static const char* const plain[] = {"t=\"b\"><v>1</v>", "t=\"e\"><v>#N/A</v>",
+                                                "t=\"inlineStr\"><is><t>row</t></is>", "><v>7</v>"};
             rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(int(random() % 100)) +
                     "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row + sheet) + "</v></c><c r=\"C" + r +
-                    "\"><f>A" + r + "*2+B" + r + "</f>" + kept() + "</c><c r=\"D" + r + "\">" + d + kept() +
-                    "</c></row>";
+                    "\"><f>A" + r + "*2+B" + r + "</f>" + kept() + "</c><c r=\"D" + r + "\"" +
+                    (keptText ? " t=\"str\">" + d : ">" + d + kept()) + "</c><c r=\"E" + r + "\" " +
+                    plain[row % 4] + "</c></row>";
         }
         parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet + 1) + ".xml",
                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
@@ -850,13 +859,13 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
 {
     // The formulas of a sheet read whole that read its own cells alone are
     // placed while the next sheets are read. What cannot be placed so (a
-    // name or another sheet not read yet, a shared formula) leaves it and
-    // everything after to the end, in the same order; and a value missing
-    // later on takes back the kept values given ahead, since the workbook
-    // then calculates every formula.
+    // name or another sheet not read yet, a shared formula, a kept text)
+    // leaves it and everything after to the end, in the same order; and a
+    // value missing later on takes back the kept values given ahead, since
+    // the workbook then calculates every formula.
     TSmallKeyStretches stretches;
-    const TOwnSheetBreak breaks[] = {TOwnSheetBreak::None, TOwnSheetBreak::Name, TOwnSheetBreak::OtherSheet,
-                                     TOwnSheetBreak::Shared, TOwnSheetBreak::MissingValues};
+    const TOwnSheetBreak breaks[] = {TOwnSheetBreak::None,   TOwnSheetBreak::Name,          TOwnSheetBreak::OtherSheet,
+                                     TOwnSheetBreak::Shared, TOwnSheetBreak::MissingValues, TOwnSheetBreak::KeptTexts};
     for (const TOwnSheetBreak what : breaks) {
         SCOPED_TRACE(int(what));
         const QByteArray package = OwnSheetFormulasBook(2000, 50 + quint32(what), what);
