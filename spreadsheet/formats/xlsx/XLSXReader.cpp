@@ -245,9 +245,9 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
             // hold a huge page of chunks.
             std::size_t bytes = FChunkBlocks.size() < HeapChunks ? sizeof(TChunk) : LargeChunkBlockSize;
             FChunkBlocks.emplace_back();
-            FChunkBlocks.back() = {bytes < LargeChunkBlockSize ? gmAllocateZeroedBlock(bytes)
-                                                               : LargeBlock(FRecordBlocksAhead, bytes),
-                                   bytes};
+            void* memory = bytes < LargeChunkBlockSize ? gmAllocateZeroedBlock(bytes)
+                                                       : LargeBlock(FRecordBlocksAhead, FSpareRecordBlocks, bytes);
+            FChunkBlocks.back() = {memory, bytes};
             FBlockChunksLeft = bytes / sizeof(TChunk);
         }
         const TChunkBlock& block = FChunkBlocks.back();
@@ -260,8 +260,14 @@ TgmSpreadSheetXLSXFormulaAsTextInfo& TgmSpreadSheetXLSXFormulaAsTextInfoList::Ap
 }
 
 void* TgmSpreadSheetXLSXFormulaAsTextInfoList::LargeBlock(std::unique_ptr<TgmZeroedBlocksAhead>& AAhead,
-                                                          std::size_t& ABytes)
+                                                          std::vector<TChunkBlock>& ASpare, std::size_t& ABytes)
 {
+    if (!ASpare.empty() && ASpare.back().Bytes >= ABytes) {
+        const TChunkBlock spare = ASpare.back();
+        ASpare.pop_back();
+        ABytes = spare.Bytes;
+        return spare.Memory;
+    }
     if (AAhead && AAhead->BlockBytes() >= ABytes)
         if (void* block = AAhead->Take()) {
             ABytes = AAhead->BlockBytes();
@@ -275,12 +281,28 @@ void* TgmSpreadSheetXLSXFormulaAsTextInfoList::LargeBlock(std::unique_ptr<TgmZer
     return block;
 }
 
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::GiveBackLargeBlock(std::vector<TChunkBlock>& ASpare,
+                                                                 TChunkBlock& ABlock)
+{
+    if (FReusesBlocks)
+        ASpare.push_back(ABlock);
+    else
+        gmFreeZeroedBlock(ABlock.Memory, ABlock.Bytes);
+    ABlock.Memory = nullptr;
+}
+
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::FreeBlocks(std::vector<TChunkBlock>& ABlocks)
+{
+    for (const TChunkBlock& block : ABlocks)
+        gmFreeZeroedBlock(block.Memory, block.Bytes);
+    ABlocks.clear();
+    ABlocks.shrink_to_fit();
+}
+
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropRecords()
 {
-    for (const TChunkBlock& block : FChunkBlocks)
-        gmFreeZeroedBlock(block.Memory, block.Bytes);
-    FChunkBlocks.clear();
-    FChunkBlocks.shrink_to_fit();
+    FreeBlocks(FChunkBlocks);
+    FreeBlocks(FSpareRecordBlocks);
     FBlockChunksLeft = 0;
     FChunks.clear();
     FChunks.shrink_to_fit();
@@ -300,10 +322,13 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseRecordsBefore(size_t AIndex
         const size_t end = FReleasedRecords + block.Bytes / sizeof(TChunk) * ChunkSize;
         if (end > AIndex)
             return;
-        // The pages go back to the system now, the mapping with the rest
+        // While more records come, a large block holds them; after, its
+        // pages go back to the system now, the mapping with the rest
         // (DropRecords): unmapping takes the address space for itself, and
         // would wait on the model's page maker each time.
-        if (block.Bytes >= LargeChunkBlockSize) {
+        if (block.Bytes >= LargeChunkBlockSize && FReusesBlocks) {
+            GiveBackLargeBlock(FSpareRecordBlocks, block);
+        } else if (block.Bytes >= LargeChunkBlockSize) {
             gmReleaseZeroedBlockPages(block.Memory, block.Bytes, 0, block.Bytes);
         } else {
             gmFreeZeroedBlock(block.Memory, block.Bytes);
@@ -322,10 +347,8 @@ bool TgmSpreadSheetXLSXFormulaAsTextInfoList::TextBlockHolds(const TChunkBlock& 
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::DropTexts()
 {
-    for (const TChunkBlock& block : FTextBlocks)
-        gmFreeZeroedBlock(block.Memory, block.Bytes);
-    FTextBlocks.clear();
-    FTextBlocks.shrink_to_fit();
+    FreeBlocks(FTextBlocks);
+    FreeBlocks(FSpareTextBlocks);
     FReleasedTextBlocks = 0;
     FTextFree = nullptr;
     FTextLeft = 0;
@@ -351,7 +374,7 @@ QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView 
         // parsed.
         std::size_t bytes = std::size_t(std::max(size, FTextBlocks.size() < HeapTextBlocks ? TextBlockSize
                                                                                            : LargeTextBlockSize));
-        void* block = bytes == std::size_t(LargeTextBlockSize) ? LargeBlock(FTextBlocksAhead, bytes)
+        void* block = bytes == std::size_t(LargeTextBlockSize) ? LargeBlock(FTextBlocksAhead, FSpareTextBlocks, bytes)
                                                                : gmAllocateZeroedBlock(bytes);
         FTextBlocks.push_back({block, bytes});
         FTextFree = static_cast<char*>(block);
@@ -741,8 +764,12 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseTextsBefore(int AForgotten)
     const std::vector<int>& ends = conversion.TextBlockEnds;
     while (FReleasedTextBlocks < ends.size() && ends[FReleasedTextBlocks] <= before) {
         TChunkBlock& block = FTextBlocks[FReleasedTextBlocks++];
-        gmFreeZeroedBlock(block.Memory, block.Bytes);
-        block.Memory = nullptr;
+        if (block.Bytes == std::size_t(LargeTextBlockSize)) {
+            GiveBackLargeBlock(FSpareTextBlocks, block);
+        } else {
+            gmFreeZeroedBlock(block.Memory, block.Bytes);
+            block.Memory = nullptr;
+        }
     }
 }
 
@@ -757,6 +784,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     // Every record and text is in.
     FRecordBlocksAhead.reset();
     FTextBlocksAhead.reset();
+    FReusesBlocks = false;
+    FreeBlocks(FSpareRecordBlocks);
+    FreeBlocks(FSpareTextBlocks);
     PlacedAheadByLastLoad = 0;
     if (FCount == 0)
         return;

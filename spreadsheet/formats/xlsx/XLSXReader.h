@@ -303,9 +303,23 @@ private:
     bool FBlocksAhead = false;
     std::unique_ptr<TgmZeroedBlocksAhead> FRecordBlocksAhead;
     std::unique_ptr<TgmZeroedBlocksAhead> FTextBlocksAhead;
-    // A large block for ABytes: one made ahead when its size fits, else a
-    // fresh one; AAhead starts making them on the first call.
-    void* LargeBlock(std::unique_ptr<TgmZeroedBlocksAhead>& AAhead, std::size_t& ABytes);
+    // The large blocks whose records or texts went while more are read:
+    // the next ones fill them again. Their pages are made already, where a
+    // fresh block's must first be cleared by the system: on a workbook of
+    // formulas that was up to a tenth of the load's work.
+    std::vector<TChunkBlock> FSpareRecordBlocks;
+    std::vector<TChunkBlock> FSpareTextBlocks;
+    // True until every record and text is in.
+    bool FReusesBlocks = true;
+    // Keeps a large block that was released for the next ones, or frees it
+    // once no more come.
+    void GiveBackLargeBlock(std::vector<TChunkBlock>& ASpare, TChunkBlock& ABlock);
+    static void FreeBlocks(std::vector<TChunkBlock>& ABlocks);
+    // A large block for ABytes: a spare one when its size fits, else one
+    // made ahead, else a fresh one; AAhead starts making them on the first
+    // call.
+    void* LargeBlock(std::unique_ptr<TgmZeroedBlocksAhead>& AAhead, std::vector<TChunkBlock>& ASpare,
+                     std::size_t& ABytes);
     QHash<quint64, size_t> FSharedFormulas;
     // The areas of the records that have one (few: array formulas and
     // shared formulas' masters), by record index, ascending.

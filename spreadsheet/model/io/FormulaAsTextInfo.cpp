@@ -86,7 +86,17 @@ TgmSpreadSheetFormulaAsTextInfoList::~TgmSpreadSheetFormulaAsTextInfoList() = de
 
 void TgmSpreadSheetFormulaAsTextInfoList::StopMakingPages()
 {
+    if (!FPageMaker)
+        return;
     FPageMaker.reset();
+    // The pages made ahead of the last record go back: the room is a guess
+    // when a reader sizes it before the last sheet, and more records, if
+    // any, make theirs again.
+    constexpr size_t step = TPageMaker::Page;
+    const size_t filled = (FItems.size() * sizeof(TgmSpreadSheetFormulaAsTextInfo) + step - 1) / step * step;
+    const size_t bytes = FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo);
+    if (filled < bytes)
+        gmReleaseZeroedBlockPages(FItems.data(), bytes, filled, bytes - filled);
 }
 
 void TgmSpreadSheetFormulaAsTextInfoList::Reserve(int ACount)
@@ -202,8 +212,9 @@ void TgmSpreadSheetFormulaAsTextInfoList::SetFormulaResult(int AIndex, const Tui
 
 void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
 {
-    // Pages given back are not to be made again.
-    StopMakingPages();
+    // The threads making pages ahead go on: they make none before what
+    // the filling told them it reached, and a page given back that one
+    // makes again all the same holds zeros, which read as empty records.
     const size_t end = std::min(size_t(std::max(AIndex, 0)), FItems.size());
     if (end <= FForgotten)
         return;

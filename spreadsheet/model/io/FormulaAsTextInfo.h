@@ -174,7 +174,8 @@ public:
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
-    // Waits for the thread making the records' pages, if one runs.
+    // Waits for the threads making the records' pages, if they run, and
+    // gives back the pages they made past the last record.
     void StopMakingPages();
 
 private:
