@@ -847,8 +847,10 @@ TEST(XLSXThreadedRead, ALaterSheetThatFailsAmongFormulasLeavesTheBookBefore)
 TEST(XLSXThreadedRead, ManyFormulasReadAsOnOneThread)
 {
     // Enough formulas for their records and texts to fill several large
-    // blocks, which a thread makes ahead of the sheets on several threads.
-    const QByteArray package = OwnSheetFormulasBook(24000, 40);
+    // blocks, which a thread makes ahead of the sheets on several threads;
+    // and for the first sheets' blocks to be filled again by the later
+    // sheets' records and texts once theirs went.
+    const QByteArray package = OwnSheetFormulasBook(60000, 40);
     TThreadedBook single, several;
     ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
     ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
