@@ -44,12 +44,15 @@ void* gmAllocateZeroedBlock(std::size_t& ABytes)
         return block;
     }
     ABytes = (ABytes + HugePage - 1) & ~(HugePage - 1);
-    void* block = gmMapAligned(ABytes, HugePage);
-#ifdef MADV_HUGEPAGE
-    // Advice only: where huge pages are off nothing changes.
-    madvise(block, ABytes, MADV_HUGEPAGE);
-#endif
-    return block;
+    // Aligned, so that a system giving huge pages to all memory gives them
+    // here where it has them free. Not advised to use them (MADV_HUGEPAGE):
+    // a system that keeps them for advised memory then makes the thread
+    // that faults compact memory for one whenever none is free, which on a
+    // machine whose memory is full of cached files takes milliseconds per
+    // 2 MiB, five times what small pages cost, and holds the lock on the
+    // process's memory map that every other thread mapping or advising
+    // memory waits for meanwhile.
+    return gmMapAligned(ABytes, HugePage);
 }
 
 void gmFreeZeroedBlock(void* ABlock, std::size_t ABytes) noexcept

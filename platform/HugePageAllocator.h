@@ -1,8 +1,9 @@
 #pragma once
 // Memory for large arrays that are filled densely (indexes over millions of
-// cells): blocks of 2 MiB or more are mapped on their own and advised to use
-// huge pages, so that filling them takes one page fault per 2 MiB instead of
-// 512. Smaller blocks come from the heap. Every block starts zeroed.
+// cells): blocks of 2 MiB or more are mapped on their own, aligned to huge
+// pages, so that a system giving huge pages to all memory fills them with a
+// page fault per 2 MiB instead of 512 where it has them free. Smaller blocks
+// come from the heap. Every block starts zeroed.
 
 #include <cstddef>
 #include <memory>

@@ -19,8 +19,9 @@ constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 // Memory of at least the given size, aligned to align (at most kHugePage).
 // Blocks of a huge page or more are mapped on their own, aligned to huge
-// pages and advised to use them, so that a big document takes one page fault
-// per 2 MiB instead of 512; smaller ones come from the heap.
+// pages, which a system giving them to all memory then uses where it has
+// them free (not advised: see gmAllocateZeroedBlock); smaller ones come
+// from the heap.
 char* AllocateLarge(std::size_t align, std::size_t& size)
 {
     if (size < kHugePage) {
@@ -32,10 +33,6 @@ char* AllocateLarge(std::size_t align, std::size_t& size)
     }
     size = (size + kHugePage - 1) & ~(kHugePage - 1);
     char* memory = static_cast<char*>(gmMapAligned(size, kHugePage));
-#ifdef MADV_HUGEPAGE
-    // Advice only: where huge pages are off or scarce nothing changes.
-    madvise(memory, size, MADV_HUGEPAGE);
-#endif
 #ifdef GM_XML_LSAN_ROOTS
     // Objects here hold the only pointers to some heap blocks.
     __lsan_register_root_region(memory, size);

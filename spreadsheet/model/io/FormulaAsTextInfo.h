@@ -182,8 +182,9 @@ private:
     TgmCustomSpreadSheet* FSpreadSheet;
     struct TPageMaker;
     std::unique_ptr<TPageMaker> FPageMaker;
-    // A large document's records fill tens of megabytes once: in huge pages
-    // they cost a page fault per 2 MiB rather than per 4 KiB.
+    // A large document's records fill tens of megabytes once: in huge pages,
+    // where the system gives them, they cost a page fault per 2 MiB rather
+    // than per 4 KiB.
     std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
     // Records before this one were forgotten; the bytes of the records'
     // block before FReleasedBytes went back to the system.
