@@ -9,6 +9,8 @@
 # old and new, and the ratio of the medians. BENCH_FILTER, when set, is
 # passed on as --benchmark_filter; BENCH_TIME=real_time compares wall time
 # (for benchmarks that run on several threads) instead of CPU time.
+# BENCH_BEFORE, when set, is a shell command run before every run (such as
+# "scripts/fragment-memory.py more").
 import json, subprocess, sys, statistics, os
 old, new, reps, core = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 progs = sys.argv[5:]
@@ -19,6 +21,8 @@ for prog in progs:
     for r in range(reps):
         for side, d in (("old", old), ("new", new)):
             path = os.path.join(d, prog)
+            if os.environ.get("BENCH_BEFORE"):
+                subprocess.run(os.environ["BENCH_BEFORE"], shell=True, check=True)
             try:
                 out = subprocess.run(["taskset", "-c", core, path, "--benchmark_format=json",
                                       "--benchmark_min_time=0.05"] + ([f"--benchmark_filter={os.environ['BENCH_FILTER']}"] if os.environ.get("BENCH_FILTER") else []), capture_output=True, text=True,
