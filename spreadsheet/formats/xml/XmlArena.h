@@ -12,7 +12,8 @@
 // (segment number and offset in 8-byte units) instead of pointers, which
 // halves the links of a tree. Chunks grow from 64 KiB to 8 MiB as a tree
 // grows; the large ones are aligned to huge pages, which spares a big
-// document most of its page faults where the system backs them so. An arena holds at most 16 GiB.
+// document most of its page faults where the system backs them so. An
+// arena holds at most 16 GiB.
 //
 // A document owns its arena. A node made with a plain new expression gets a
 // private arena of its own that its children share and that frees itself

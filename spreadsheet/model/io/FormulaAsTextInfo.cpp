@@ -32,13 +32,14 @@ void TgmSpreadSheetFormulaAsTextInfo::SaveToStream(TuiWriter& AWriter, const Tui
     AWriter.WriteRect(Reference);
 }
 
-// Writes to the huge pages of a block a few pages ahead of the thread that
-// fills it, so that the filling finds its pages made, and the memory held
-// grows as the filling's own would. The pages' contents do not change (a
-// populating write keeps them as they are), so the threads agree on the
-// filling's progress alone; they stop when asked, and before the block may
-// move. The system clears a fresh page slower than a list of records fills
-// it: with cores to spare, two threads make every other page each.
+// Writes to the pages of a block, 2 MiB at a time, a few steps ahead of the
+// thread that fills it, so that the filling finds its pages made, and the
+// memory held grows as the filling's own would. The pages' contents do not
+// change (a populating write keeps them as they are), so the threads agree
+// on the filling's progress alone; they stop when asked, and before the
+// block may move. The system clears a fresh page slower than a list of
+// records fills it: with cores to spare, two threads make every other page
+// each.
 struct TgmSpreadSheetFormulaAsTextInfoList::TPageMaker
 {
     static constexpr size_t Page = size_t(2) * 1024 * 1024;
