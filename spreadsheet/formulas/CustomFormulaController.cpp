@@ -85,13 +85,7 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
     FVolatileFormulas.erase(AFormula);
     DropDocumentValue(AFormula);
     std::erase_if(FCircularReferencePaths, [AFormula](const auto& APath) { return APath->Anchor() == AFormula; });
-    if (AFormula->FDirtyIndex >= 0) {
-        TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
-        FDirtyFormulas[size_t(AFormula->FDirtyIndex)] = last;
-        last->FDirtyIndex = AFormula->FDirtyIndex;
-        FDirtyFormulas.pop_back();
-        AFormula->FDirtyIndex = -1;
-    }
+    TakeOffDirtyList(AFormula);
     if (AFormula->FIsArrayFormula) {
         // A formula its cell has let go of knows no sheet any more: then
         // every sheet's list is searched, so that none keeps a freed formula.
@@ -118,6 +112,17 @@ void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* 
         AFormula->FSetAside = false;
         std::erase(FSetAsideFormulas, AFormula);
     }
+}
+
+void TgmSpreadSheetCustomFormulaController::TakeOffDirtyList(TgmSpreadSheetCustomFormula* AFormula)
+{
+    if (AFormula->FDirtyIndex < 0)
+        return;
+    TgmSpreadSheetCustomFormula* last = FDirtyFormulas.back();
+    FDirtyFormulas[size_t(AFormula->FDirtyIndex)] = last;
+    last->FDirtyIndex = AFormula->FDirtyIndex;
+    FDirtyFormulas.pop_back();
+    AFormula->FDirtyIndex = -1;
 }
 
 void TgmSpreadSheetCustomFormulaController::Delete(TgmSpreadSheetCustomFormula* AFormula)
@@ -205,7 +210,7 @@ void TgmSpreadSheetCustomFormulaController::BeginBulkLoad(int AExpectedCount)
     FItems.reserve(FItems.size() + size_t(std::max(AExpectedCount, 0)));
 }
 
-std::vector<std::pair<char*, std::size_t>> TgmSpreadSheetCustomFormulaController::BulkLoadRoom() const
+std::vector<std::pair<char*, std::size_t>> TgmSpreadSheetCustomFormulaController::BulkLoadRoom(bool ADirty) const
 {
     const auto room = [](const auto& AList) {
         using TItem = typename std::decay_t<decltype(AList)>::value_type;
@@ -213,6 +218,8 @@ std::vector<std::pair<char*, std::size_t>> TgmSpreadSheetCustomFormulaController
             reinterpret_cast<char*>(const_cast<TItem*>(AList.data() + AList.size())),
             (AList.capacity() - AList.size()) * sizeof(TItem));
     };
+    if (!ADirty)
+        return {room(FItems)};
     return {room(FItems), room(FDirtyFormulas)};
 }
 
@@ -222,6 +229,10 @@ void TgmSpreadSheetCustomFormulaController::EndBulkLoad()
         return;
     FBulkLoading = false;
     FDependencies.Trim();
+    // The room made for formulas that kept their values after all: no
+    // calculation comes to give it back.
+    if (FDirtyFormulas.capacity() > 65536 && FDirtyFormulas.size() < FDirtyFormulas.capacity() / 4)
+        FDirtyFormulas.shrink_to_fit();
 }
 
 void TgmSpreadSheetCustomFormulaController::DropStartingValues()

@@ -117,7 +117,9 @@ public:
     // does not wait for fresh pages then. A list that outgrows its room
     // moves, and the range then names memory no longer the list's (making
     // pages changes no byte, so that does no harm).
-    std::vector<std::pair<char*, std::size_t>> BulkLoadRoom() const;
+    // Without ADirty the formulas keep values they are given and the dirty
+    // list stays short: its room is left alone.
+    std::vector<std::pair<char*, std::size_t>> BulkLoadRoom(bool ADirty = true) const;
     // The volatile formulas and every formula reading them, directly or
     // not, lose their results and are calculated by the next
     // CalculateChanged, whatever values they were given.
@@ -127,6 +129,10 @@ public:
     // kept values to formulas read early finds that the document's values
     // do not stand after all (every formula placed in bulk is dirty).
     void DropStartingValues();
+    // A formula just placed was given a value that stands (its document's)
+    // and needs no calculation: it leaves the dirty list, so that a large
+    // load's formulas do not wait there for a pass that skips them all.
+    void StartingValueGiven(TgmSpreadSheetCustomFormula* AFormula) { TakeOffDirtyList(AFormula); }
     bool CalculationInProcess() const override { return FCalculationInProcess; }
     // How many times a formula of a circle may be evaluated in one
     // calculation: 1 without iteration.
@@ -312,6 +318,7 @@ private:
     // a result; true when it is to be marked dirty (it was not yet).
     bool DependentChanged(TgmSpreadSheetCustomFormula* ADependent);
     // A cell AFormula reads changed: the value its document kept is gone.
+    void TakeOffDirtyList(TgmSpreadSheetCustomFormula* AFormula);
     void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
     {
         if (AFormula->FKeepsDocumentValue)

@@ -286,7 +286,7 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
     {
         if (!FMemoryAhead)
             FMemoryAhead =
-                std::make_unique<TFormulaMemoryAhead>(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom());
+                std::make_unique<TFormulaMemoryAhead>(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom(!FUseKept));
         TuiScopeExit memoryAhead([this] { FMemoryAhead.reset(); });
         // A formula object per record, on this thread alone.
         TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
@@ -802,7 +802,7 @@ bool TgmSpreadSheetFormulaBatchResolver::BeginAhead(TgmSpreadSheetFormulaRecordK
     // would be told of the cells the reader files beside the placing.
     if (FController.WatchesCellValues())
         return EndAhead();
-    FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom());
+    FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom(!FUseKept));
     return true;
 }
 
@@ -1078,11 +1078,13 @@ void TgmSpreadSheetFormulaBatchResolver::Place(int AIndex, TgmSpreadSheetCell& A
         auto result = std::make_unique<TgmSpreadSheetFormulaResult>(placed);
         result->AddTemporary(std::move(keptArray));
         placed->SetStartingResult(std::move(result));
+        FController.StartingValueGiven(placed);
     } else if (placed && hasKept && !uncalculable) {
         if (keptNumber)
             placed->SetStartingNumber(*keptNumber);
         else
             placed->SetStartingValue(kept, keptError);
+        FController.StartingValueGiven(placed);
     }
     if (info.IsShared && placed)
         FillSharedArea(*placed, ACell, gmSpreadSheetValidateArea(info.Reference));
