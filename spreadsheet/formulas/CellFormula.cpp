@@ -356,9 +356,20 @@ void TgmSpreadSheetWorkbookFormulaController::AutomaticCalculation()
 
 void TgmSpreadSheetWorkbookFormulaController::DefinedNamesChanged()
 {
-    FDefinedNamesChanged = true;
+    // Only the formulas there now read the names as they were: those to
+    // come are parsed against the names as they are then.
+    FDefinedNamesChanged = FDefinedNamesChanged || Count() > 0;
     ++FDefinedNamesGeneration;
     ForgetTypedShapes();
+}
+
+void TgmSpreadSheetWorkbookFormulaController::AllSheetsRemoved()
+{
+    TgmSpreadSheetCustomFormulaController::AllSheetsRemoved();
+    // No formula is left to read the names again (a document about to be
+    // read would have every one of its formulas checked for nothing).
+    if (Count() == 0)
+        FDefinedNamesChanged = false;
 }
 
 void TgmSpreadSheetWorkbookFormulaController::ApplyDefinedNameChanges()

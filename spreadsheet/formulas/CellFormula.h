@@ -111,6 +111,7 @@ public:
     // Defined names
     void CheckDefinedNameReference(TgmSpreadSheetDefinedName* AName, const QString& AText) override;
     void DefinedNamesChanged() override;
+    void AllSheetsRemoved() override;
     void DefinedNameRemoving(TgmSpreadSheetDefinedName* AName) override;
     void UpdateDefinedNameTokens(TgmSpreadSheetDefinedName* AName, const QString& ANewCaption) override;
     // A reference that no longer parses leaves the name without one and
