@@ -303,7 +303,8 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     bool allKept = FList.CellValuesKept();
     bool anyStored = false;
     const bool stored = FList.HasFormulaResults();
-    for (int i = 0; i < FCount; ++i) {
+    // A forgotten record reads as an empty one whatever its page holds.
+    for (int i = FList.Forgotten(); i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (stored && !anyStored && info.Cell)
             anyStored = !FList.FormulaResult(i).IsEmptyOrNull();

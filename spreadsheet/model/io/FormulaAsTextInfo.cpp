@@ -83,7 +83,18 @@ TgmSpreadSheetFormulaAsTextInfoList::TgmSpreadSheetFormulaAsTextInfoList(TgmCust
 {
 }
 
-TgmSpreadSheetFormulaAsTextInfoList::~TgmSpreadSheetFormulaAsTextInfoList() = default;
+TgmSpreadSheetFormulaAsTextInfoList::~TgmSpreadSheetFormulaAsTextInfoList()
+{
+    // The threads making pages write into the records' block.
+    FPageMaker.reset();
+    DropItems();
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::DropItems()
+{
+    std::destroy(FItems.begin() + std::ptrdiff_t(std::min(FForgotten, FItems.size())), FItems.end());
+    FItems.clear();
+}
 
 void TgmSpreadSheetFormulaAsTextInfoList::StopMakingPages()
 {

@@ -18,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,10 @@ public:
     // the system, so that a large document's records do not wait beside
     // the formulas built from them. Later records stay as they are.
     void ForgetRecordsBefore(int AIndex);
+    // The records forgotten so far: those before it are empty, and a pass
+    // over the records starts here (their pages went back, and reading
+    // them would only fault in zeros).
+    int Forgotten() const { return int(FForgotten); }
     // Told the count of records forgotten so far each time it grows: a
     // reader that keeps their texts may let those go.
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
@@ -167,7 +172,7 @@ public:
     void Clear()
     {
         StopMakingPages();
-        FItems.clear();
+        DropItems();
         FFormulaResults.clear();
         FRecordKeys = nullptr;
         FForgotten = FReleasedBytes = 0;
@@ -179,13 +184,41 @@ public:
     void StopMakingPages();
 
 private:
+    // The records' block, whose records the list ends itself (DropItems):
+    // the vector ends none, not even those it moves from as it grows
+    // (a moved record holds nothing).
+    template <typename T>
+    struct TRecordAllocator : TgmHugePageAllocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = TRecordAllocator<U>;
+        };
+        TRecordAllocator() = default;
+        template <typename U>
+        TRecordAllocator(const TRecordAllocator<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void destroy(U*) noexcept
+        {
+        }
+    };
+    static_assert(std::is_nothrow_move_constructible_v<TgmSpreadSheetFormulaAsTextInfo>);
+
+    // Ends the records and empties the list. Only those not forgotten hold
+    // anything: the others' pages went back, and touching them would only
+    // fault in zeros.
+    void DropItems();
+
     TgmCustomSpreadSheet* FSpreadSheet;
     struct TPageMaker;
     std::unique_ptr<TPageMaker> FPageMaker;
     // A large document's records fill tens of megabytes once: in huge pages,
     // where the system gives them, they cost a page fault per 2 MiB rather
     // than per 4 KiB.
-    std::vector<TgmSpreadSheetFormulaAsTextInfo, TgmHugePageAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
+    std::vector<TgmSpreadSheetFormulaAsTextInfo, TRecordAllocator<TgmSpreadSheetFormulaAsTextInfo>> FItems;
     // Records before this one were forgotten; the bytes of the records'
     // block before FReleasedBytes went back to the system.
     size_t FForgotten = 0;
