@@ -34,6 +34,7 @@
 #include <QBuffer>
 #include <QThread>
 #include <atomic>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -198,10 +199,17 @@ quint64 SharedKey(int ASheetIndex, quint32 AIndex)
 QByteArray FormulaTextBytes(QByteArrayView AText)
 {
     const qsizetype size = std::min<qsizetype>(AText.size(), TgmSpreadSheetXLSXReader::MaxTextLength);
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = quint8(AText[i]) < 0x80;
-    if (!ascii) {
+    // Eight bytes at a time: every formula of a large sheet passes here.
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, AText.data() + i, sizeof(word));
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= quint8(AText[i]);
+    if (high & 0x8080808080808080u) {
         QString text = TgmSpreadSheetXLSXReader::DecodeText(AText);
         if (!text.startsWith(u'='))
             text.prepend(u'=');
@@ -392,8 +400,9 @@ QByteArrayView TgmSpreadSheetXLSXFormulaAsTextInfoList::KeepText(QByteArrayView 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* ASheet, int ASheetIndex, int ARow,
                                                   int AColumn, const TgmSpreadSheetXLSXFormulaElement& AFormula)
 {
+    // Nearly every formula has no type.
     const QByteArrayView type = AFormula.Type;
-    const bool shared = gmXMLSameText(type, "shared");
+    const bool shared = !type.isEmpty() && gmXMLSameText(type, "shared");
     if (AFormula.Text.isEmpty() && !shared)
         return;
     TgmSpreadSheetXLSXFormulaAsTextInfo& info = Append();
@@ -406,7 +415,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
         const QByteArrayView text = KeepText(AFormula.Text);
         info.TextData = text.data();
         info.TextSize = quint32(text.size());
-        info.IsArray = gmXMLSameText(type, "array");
+        info.IsArray = !type.isEmpty() && gmXMLSameText(type, "array");
         if (AFormula.HasReference)
             FReferences.emplace_back(
                 FCount - 1, gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference)));
