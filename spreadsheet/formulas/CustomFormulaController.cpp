@@ -72,7 +72,7 @@ void TgmSpreadSheetCustomFormulaController::Add(std::unique_ptr<TgmSpreadSheetCu
         return;
     formula->FControllerIndex = qint32(FItems.size());
     FItems.push_back(std::move(AFormula));
-    FormulaReferencesChanged(formula);
+    RegisterReferences(formula, false);
 }
 
 void TgmSpreadSheetCustomFormulaController::Remove(TgmSpreadSheetCustomFormula* AFormula)
@@ -144,17 +144,24 @@ void TgmSpreadSheetCustomFormulaController::FormulaReferencesChanged(TgmSpreadSh
     // Only the list's formulas are registered: Remove takes them out again.
     // A formula outside it (a defined name's, a cell's not yet placed) lives
     // on its owner's terms and would be left behind in the index when freed.
-    if (!AFormula->IsInController())
-        return;
-    FDependencies.Unregister(AFormula);
+    if (AFormula->IsInController())
+        RegisterReferences(AFormula, true);
+}
+
+void TgmSpreadSheetCustomFormulaController::RegisterReferences(TgmSpreadSheetCustomFormula* AFormula, bool AListed)
+{
+    // A large load adds millions: a new formula has nothing to take out.
+    if (AListed)
+        FDependencies.Unregister(AFormula);
     FDependencies.Register(AFormula, AFormula->View());
-    FLookupReads.Forget(AFormula);
+    if (AListed)
+        FLookupReads.Forget(AFormula);
     bool isVolatile = false;
     for (TgmSpreadSheetFormulaToken* token = AFormula->FTokens; token && !isVolatile; token = token->Next())
         isVolatile = token->IsVolatile();
     if (isVolatile)
         FVolatileFormulas.insert(AFormula);
-    else if (!FVolatileFormulas.empty())
+    else if (AListed && !FVolatileFormulas.empty())
         FVolatileFormulas.erase(AFormula);
     MarkDirty(AFormula);
 }

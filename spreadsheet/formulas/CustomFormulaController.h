@@ -319,6 +319,9 @@ private:
     bool DependentChanged(TgmSpreadSheetCustomFormula* ADependent);
     // A cell AFormula reads changed: the value its document kept is gone.
     void TakeOffDirtyList(TgmSpreadSheetCustomFormula* AFormula);
+    // FormulaReferencesChanged for a formula of the list; AListed: it was
+    // there before (a formula Add just took is in no index yet).
+    void RegisterReferences(TgmSpreadSheetCustomFormula* AFormula, bool AListed);
     void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
     {
         if (AFormula->FKeepsDocumentValue)
