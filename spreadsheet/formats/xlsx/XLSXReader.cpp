@@ -587,11 +587,13 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion::StartPlacing()
         return;
     PlacerStops = false;
     Placing = true;
+    List.SetPagesReleasedApart(true);
     try {
         Placer = std::thread([this] { PlaceBeside(); });
     } catch (const std::system_error&) {
         // No thread to spare: the end places them.
         Placing = false;
+        List.SetPagesReleasedApart(false);
     }
 }
 
@@ -620,6 +622,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion::StopPlacing(bool AFin
         PlacerStops = true;
     Placer.join();
     Placing = false;
+    List.SetPagesReleasedApart(false);
 }
 
 TgmSpreadSheetXLSXFormulaAsTextInfoList::TPlacingBeside::TPlacingBeside(TgmSpreadSheetXLSXFormulaAsTextInfoList& AList)
@@ -784,8 +787,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ReleaseTextsBefore(int AForgotten)
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::PieceFiled()
 {
-    if (FConversion && FConversion->Placing)
+    if (FConversion && FConversion->Placing) {
         ReleaseForgottenTexts();
+        FConversion->List.ReleaseForgottenPages();
+    }
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXLSXReader& AReader)

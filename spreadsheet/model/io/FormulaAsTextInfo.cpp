@@ -236,16 +236,43 @@ void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
     for (size_t i = FForgotten; i < end; ++i)
         FItems[i] = TgmSpreadSheetFormulaAsTextInfo();
     FForgotten = end;
-    // In steps of a huge page, the block's own alignment.
-    constexpr size_t step = size_t(2) * 1024 * 1024;
-    const size_t released = end * sizeof(TgmSpreadSheetFormulaAsTextInfo) / step * step;
-    if (released > FReleasedBytes) {
-        gmReleaseZeroedBlockPages(FItems.data(), FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo),
-                                  FReleasedBytes, released - FReleasedBytes);
-        FReleasedBytes = released;
-    }
+    if (FPagesReleasedApart)
+        FForgottenTold.store(end, std::memory_order_release);
+    else
+        ReleasePagesBefore(end);
     if (FOnRecordsForgotten)
         FOnRecordsForgotten(int(end));
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::ReleasePagesBefore(size_t AIndex)
+{
+    // In steps of a huge page, the block's own alignment.
+    constexpr size_t step = size_t(2) * 1024 * 1024;
+    const size_t released = AIndex * sizeof(TgmSpreadSheetFormulaAsTextInfo) / step * step;
+    if (released <= FReleasedBytes)
+        return;
+    gmReleaseZeroedBlockPages(FItems.data(), FItems.capacity() * sizeof(TgmSpreadSheetFormulaAsTextInfo),
+                              FReleasedBytes, released - FReleasedBytes);
+    FReleasedBytes = released;
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::SetPagesReleasedApart(bool AValue)
+{
+    if (AValue == FPagesReleasedApart)
+        return;
+    if (AValue)
+        FForgottenTold.store(FForgotten, std::memory_order_relaxed);
+    else
+        ReleaseForgottenPages();
+    FPagesReleasedApart = AValue;
+}
+
+void TgmSpreadSheetFormulaAsTextInfoList::ReleaseForgottenPages()
+{
+    // The records before the count told are written for good: no thread
+    // touches their pages again.
+    if (FPagesReleasedApart)
+        ReleasePagesBefore(FForgottenTold.load(std::memory_order_acquire));
 }
 
 bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -151,6 +152,13 @@ public:
     // Told the count of records forgotten so far each time it grows: a
     // reader that keeps their texts may let those go.
     void SetOnRecordsForgotten(std::function<void(int)> AHandler) { FOnRecordsForgotten = std::move(AHandler); }
+    // While another thread forgets the records (placing them beside a
+    // reader), the pages they took go back only when the list's own thread
+    // calls ReleaseForgottenPages: giving pages back interrupts every core
+    // the process runs on, and the placing sets the pace then. Ending it
+    // gives back what is due.
+    void SetPagesReleasedApart(bool AValue);
+    void ReleaseForgottenPages();
 
     // Keys handed over with the records, which the handing side keeps
     // until the list is resolved; the formula engine takes them when they
@@ -176,6 +184,7 @@ public:
         FFormulaResults.clear();
         FRecordKeys = nullptr;
         FForgotten = FReleasedBytes = 0;
+        FForgottenTold = 0;
     }
     TgmCustomSpreadSheet* SpreadSheet() const { return FSpreadSheet; }
 
@@ -211,6 +220,9 @@ private:
     // anything: the others' pages went back, and touching them would only
     // fault in zeros.
     void DropItems();
+    // Gives back the whole pages of the records before AIndex not given
+    // back yet.
+    void ReleasePagesBefore(size_t AIndex);
 
     TgmCustomSpreadSheet* FSpreadSheet;
     struct TPageMaker;
@@ -223,6 +235,10 @@ private:
     // block before FReleasedBytes went back to the system.
     size_t FForgotten = 0;
     size_t FReleasedBytes = 0;
+    // FForgotten as the forgetting thread tells it, while pages are released
+    // apart.
+    std::atomic<size_t> FForgottenTold{0};
+    bool FPagesReleasedApart = false;
     std::function<void(int)> FOnRecordsForgotten;
     // By record index; empty unless a record has a stored value.
     std::vector<TuiVariant> FFormulaResults;
