@@ -285,8 +285,8 @@ void TgmSpreadSheetFormulaBatchResolver::Run()
         FController.DropStartingValues();
     {
         if (!FMemoryAhead)
-            FMemoryAhead =
-                std::make_unique<TFormulaMemoryAhead>(FBulk ? FList.Threads() : 1, FCount, FController.BulkLoadRoom(!FUseKept));
+            FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FBulk ? FList.Threads() : 1, FCount,
+                                                                 FController.BulkLoadRoom(!FUseKept));
         TuiScopeExit memoryAhead([this] { FMemoryAhead.reset(); });
         // A formula object per record, on this thread alone.
         TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
@@ -303,7 +303,9 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
     bool allKept = FList.CellValuesKept();
     bool anyStored = false;
     const bool stored = FList.HasFormulaResults();
-    // A forgotten record reads as an empty one whatever its page holds.
+    // The records forgotten were placed. Their pages went back: reading
+    // them costs a fault a page, and a page of zeros reads as records
+    // naming the first one their master.
     for (int i = FList.Forgotten(); i < FCount; ++i) {
         const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(i);
         if (stored && !anyStored && info.Cell)
@@ -803,7 +805,8 @@ bool TgmSpreadSheetFormulaBatchResolver::BeginAhead(TgmSpreadSheetFormulaRecordK
     // would be told of the cells the reader files beside the placing.
     if (FController.WatchesCellValues())
         return EndAhead();
-    FMemoryAhead = std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom(!FUseKept));
+    FMemoryAhead =
+        std::make_unique<TFormulaMemoryAhead>(FList.Threads(), FList.Room(), FController.BulkLoadRoom(!FUseKept));
     return true;
 }
 
