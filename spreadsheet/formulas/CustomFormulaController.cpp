@@ -507,8 +507,11 @@ void TgmSpreadSheetCustomFormulaController::CalculateChanged()
 void TgmSpreadSheetCustomFormulaController::FormulaEvaluated(TgmSpreadSheetCustomFormula* AFormula)
 {
     FEvaluated.push_back(AFormula);
-    // A value its document kept does not come from what the lookups read.
-    FLookupReads.Evaluated(AFormula, !AFormula->FKeepsDocumentValue && !AFormula->FIsArrayFormula);
+    // A value its document kept does not come from what the lookups read,
+    // nor does the 0 of a circle: a change that could not alter what they
+    // found must still reach the formula once the circle is broken.
+    const bool circle = AFormula->FResultValue && AFormula->FResultValue->HasCircularReferences();
+    FLookupReads.Evaluated(AFormula, !AFormula->FKeepsDocumentValue && !AFormula->FIsArrayFormula && !circle);
 }
 
 bool TgmSpreadSheetCustomFormulaController::DropFormulaHiddenByArray(int AIndex)

@@ -16,6 +16,7 @@
 
 #include "support/FormulaTestWorkbook.h"
 
+#include "spreadsheet/model/base/Exceptions.h"
 #include "spreadsheet/model/Options.h"
 
 #include <QRandomGenerator>
@@ -510,6 +511,35 @@ TEST_F(LookupLines, CellsReadBesideTheLookupFollowTheirChanges)
             Controller->Calculate();
             EXPECT_EQ(shown, ValueAt(0, 4).ToString()) << "after " << value;
         }
+    }
+}
+
+// A lookup a circle ran through shows the circle's 0, not what it found: once
+// the circle is broken it is calculated again, whatever value takes the key
+// cell that closed it.
+TEST_F(LookupLines, ALookupInACircleFollowsTheCellThatBrokeIt)
+{
+    const std::function<void(TgmSpreadSheetCell*)> breaks[] = {
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsFloat(0.5); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsString(QStringLiteral("other")); },
+        [](TgmSpreadSheetCell* ACell) { ACell->SetAsBoolean(true); },
+    };
+    for (size_t i = 0; i < std::size(breaks); ++i) {
+        SCOPED_TRACE(i);
+        Sheet->ClearCells(TRect(0, 0, 9, 40));
+        Sheet->CreateCell(18, 5)->SetAsString(QStringLiteral("looked for"));
+        Sheet->CreateCell(27, 6)->SetText(QStringLiteral("=VLOOKUP($F$19,A5:C8,1,FALSE)"), true);
+        Controller->AutomaticCalculation();
+        EXPECT_EQ(ValueAt(27, 6).ToString(), QStringLiteral("#N/A"));
+        // A6 reads the lookup, whose table holds A6.
+        try {
+            Sheet->CreateCell(5, 0)->SetText(QStringLiteral("=G28+1"), true);
+        } catch (const EgmSpreadSheetCircularReferencesError&) {
+        }
+        Controller->AutomaticCalculation();
+        breaks[i](Sheet->CreateCell(5, 0));
+        Controller->AutomaticCalculation();
+        ExpectFullRecalculationAgrees();
     }
 }
 
