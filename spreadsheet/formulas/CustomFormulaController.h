@@ -317,11 +317,11 @@ private:
     // A cell ADependent reads changed: drops what it was given in place of
     // a result; true when it is to be marked dirty (it was not yet).
     bool DependentChanged(TgmSpreadSheetCustomFormula* ADependent);
-    // A cell AFormula reads changed: the value its document kept is gone.
     void TakeOffDirtyList(TgmSpreadSheetCustomFormula* AFormula);
     // FormulaReferencesChanged for a formula of the list; AListed: it was
     // there before (a formula Add just took is in no index yet).
     void RegisterReferences(TgmSpreadSheetCustomFormula* AFormula, bool AListed);
+    // A cell AFormula reads changed: the value its document kept is gone.
     void DropDocumentValue(TgmSpreadSheetCustomFormula* AFormula)
     {
         if (AFormula->FKeepsDocumentValue)

@@ -230,9 +230,9 @@ void TgmSpreadSheetFormulaAsTextInfoList::ForgetRecordsBefore(int AIndex)
     const size_t end = std::min(size_t(std::max(AIndex, 0)), FItems.size());
     if (end <= FForgotten)
         return;
-    // An empty record is what every pass over the records skips; a page of
-    // them given back reads as zeros, which is an empty record too (no
-    // cell, null texts).
+    // An empty record is what every pass over the records skips. A page of
+    // them given back reads as zeros: no cell and null texts, but record 0
+    // as the master, so the passes over the records start at Forgotten().
     for (size_t i = FForgotten; i < end; ++i)
         FItems[i] = TgmSpreadSheetFormulaAsTextInfo();
     FForgotten = end;

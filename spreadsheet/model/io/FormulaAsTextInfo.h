@@ -145,9 +145,9 @@ public:
     // the system, so that a large document's records do not wait beside
     // the formulas built from them. Later records stay as they are.
     void ForgetRecordsBefore(int AIndex);
-    // The records forgotten so far: those before it are empty, and a pass
-    // over the records starts here (their pages went back, and reading
-    // them would only fault in zeros).
+    // The records forgotten so far: a pass over the records starts here.
+    // Those before it whose pages went back read as zeros, which name
+    // record 0 their master, and reading them faults in a page each.
     int Forgotten() const { return int(FForgotten); }
     // Told the count of records forgotten so far each time it grows: a
     // reader that keeps their texts may let those go.
