@@ -63,9 +63,16 @@ public:
     // name that reaches itself must not recurse.
     bool Busy() const { return FBusy; }
     void SetBusy(bool AValue) { FBusy = AValue; }
+    // The formula outside every name that the running evaluation is for:
+    // the cell reading the name, or nil for a value asked of the name
+    // itself. A cell the name reads may read the name again; that is the
+    // cell's circle, which the cell meets, not the name's.
+    TgmSpreadSheetCustomFormula* EvaluatedFor() const { return FEvaluatedFor; }
+    void SetEvaluatedFor(TgmSpreadSheetCustomFormula* AFormula) { FEvaluatedFor = AFormula; }
 
 private:
     TgmSpreadSheetDefinedName* FOwner;
+    TgmSpreadSheetCustomFormula* FEvaluatedFor = nullptr;
     bool FBusy = false;
 };
 

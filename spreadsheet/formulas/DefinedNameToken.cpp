@@ -8,21 +8,40 @@
 
 namespace {
 
-// Marks a name formula busy for the time of one evaluation or walk.
+// Marks a name formula busy for the time of one evaluation or walk, on
+// behalf of AFor; an evaluation for another cell inside it gives the mark
+// back as it found it.
 class TBusyGuard
 {
 public:
-    explicit TBusyGuard(TgmSpreadSheetDefinedNameFormula* AFormula) : FFormula(AFormula)
+    explicit TBusyGuard(TgmSpreadSheetDefinedNameFormula* AFormula, TgmSpreadSheetCustomFormula* AFor = nullptr)
+        : FFormula(AFormula), FWasBusy(AFormula->Busy()), FWasFor(AFormula->EvaluatedFor())
     {
         FFormula->SetBusy(true);
+        FFormula->SetEvaluatedFor(AFor);
     }
-    ~TBusyGuard() { FFormula->SetBusy(false); }
+    ~TBusyGuard()
+    {
+        FFormula->SetBusy(FWasBusy);
+        FFormula->SetEvaluatedFor(FWasFor);
+    }
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;
 
 private:
     TgmSpreadSheetDefinedNameFormula* FFormula;
+    bool FWasBusy;
+    TgmSpreadSheetCustomFormula* FWasFor;
 };
+
+// The formula outside every name that an evaluation of AOwner's tokens is
+// for: AOwner itself, unless it is a name's formula being evaluated.
+TgmSpreadSheetCustomFormula* EvaluatedFor(TgmSpreadSheetCustomFormula* AOwner)
+{
+    if (auto* name = dynamic_cast<TgmSpreadSheetDefinedNameFormula*>(AOwner))
+        return name->EvaluatedFor();
+    return AOwner;
+}
 
 } // namespace
 
@@ -83,12 +102,15 @@ void TgmSpreadSheetFormulaDefinedNameToken::Calculate(TgmSpreadSheetFormulaResul
         AResult.SetError(ecName);
         return;
     }
-    // A name that reaches itself through other names has no value.
-    if (formula->Busy()) {
+    // A name that reaches itself through other names has no value. A cell
+    // the name reads that reads the name again evaluates it for itself, and
+    // so meets its own circle there.
+    TgmSpreadSheetCustomFormula* evaluatedFor = EvaluatedFor(FOwner);
+    if (formula->Busy() && formula->EvaluatedFor() == evaluatedFor) {
         AResult.SetError(ecValue);
         return;
     }
-    TBusyGuard guard(formula);
+    TBusyGuard guard(formula, evaluatedFor);
     // The name's formula is read as the formula using it reads its own.
     const bool arrayContext = AResult.ArrayContext() || (FOwner && FOwner->IsArrayFormula());
     AResult.AddResultValue(formula->Calculate(formula->Tokens(), arrayContext));

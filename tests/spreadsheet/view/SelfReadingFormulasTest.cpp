@@ -113,6 +113,25 @@ TEST_F(TSelfReadingFormulas, AnAreaHoldingTheCellIsACircleDirectlyOrThroughAName
     }
 }
 
+TEST_F(TSelfReadingFormulas, ACellReadingItselfThroughANameIsACircleWhileAnotherCellReadsTheName)
+{
+    // A18 evaluates the name first; C4, reached through it, evaluates the
+    // same name again. That is C4's circle, not a name reaching itself.
+    Book.DefinedNames()->Add(QStringLiteral("Tot"), QStringLiteral("=S1!$C$4"));
+    EXPECT_FALSE(PutWarns("A18", QStringLiteral("=Tot&\"\"")));
+    EXPECT_TRUE(PutWarns("C4", QStringLiteral("=Tot&\"\"")));
+    // A formula reading the circle takes its 0, as it does where C4 reads
+    // itself directly.
+    PutWarns("F21", QStringLiteral("=IF(C4>0,1,2)"));
+    EXPECT_EQ(ValueOf("C4"), "0");
+    EXPECT_EQ(ValueOf("F21"), "0");
+    EXPECT_EQ(ValueOf("A18"), "0");
+    Warns([&] { Book.FormulaController()->Calculate(); });
+    EXPECT_EQ(ValueOf("C4"), "0");
+    EXPECT_EQ(ValueOf("A18"), "0");
+    IterateAndExpect({QStringLiteral("C4")}, QStringLiteral("0"));
+}
+
 TEST_F(TSelfReadingFormulas, AnArrayFormulaReadingItsOwnCellIsACircleWhenTyped)
 {
     Sheet->Selection()->SelectCell(0, 0);
