@@ -277,7 +277,8 @@ void TgmSpreadSheetFormulaAsTextInfoList::ReleaseForgottenPages()
 
 bool TgmSpreadSheetFormulaAsTextInfoList::HasCell(const TgmSpreadSheetCell* ACell) const
 {
-    return std::any_of(FItems.begin(), FItems.end(),
+    // A forgotten record holds no cell, and its page may have gone back.
+    return std::any_of(FItems.begin() + std::ptrdiff_t(std::min(FForgotten, FItems.size())), FItems.end(),
                        [ACell](const TgmSpreadSheetFormulaAsTextInfo& AInfo) { return AInfo.Cell == ACell; });
 }
 
