@@ -188,6 +188,10 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadProperties()
     book.OptionsBehavior()->SetIterativeCalculationMaxCount(calc ? gmXLSXAttr::Int(*calc, "iterateCount", 100) : 100);
     book.OptionsBehavior()->SetIterativeCalculation(calc && gmXLSXAttr::Bool(*calc, "iterate", false));
     book.OptionsView()->SetR1C1Reference(calc && gmXMLSameText(gmXLSXAttr::Value(*calc, "refMode"), "R1C1"));
+    // A workbook its author calculates by hand opens so: the formulas show
+    // their kept values until the user asks for a calculation.
+    book.OptionsBehavior()->SetAutomaticCalculation(!calc ||
+                                                    !gmXMLSameText(gmXLSXAttr::Value(*calc, "calcMode"), "manual"));
     FOwner.FFullCalculationOnLoad = calc && gmXLSXAttr::Bool(*calc, "fullCalcOnLoad", false);
     TgmXMLNode* properties = gmXLSXFindChild(FNode, "workbookPr");
     book.OptionsView()->SetDateTimeSystem(properties && gmXLSXAttr::Bool(*properties, "date1904", false) ? dts1904

@@ -227,6 +227,8 @@ void TgmSpreadSheetXLSXWriterWorkbookBuilder::WriteCalcProperties(TgmXMLNode& AR
 {
     TgmCustomSpreadSheet& book = *SpreadSheet();
     TgmXMLNode* node = ARoot.AddChild("calcPr");
+    if (!book.OptionsBehavior()->AutomaticCalculation())
+        node->Attributes().Add("calcMode", "manual");
     node->Attributes().Add("refMode", book.OptionsView()->R1C1Reference() ? "R1C1" : "A1");
     if (book.OptionsBehavior()->IterativeCalculation()) {
         node->Attributes().Add("iterate", Bool(true));

@@ -167,11 +167,14 @@ TEST(XLSXFormulaLoad, WhenTheOpenedWorkbookCalculates)
         {"one value missing", LoadPackage(Rows(true)), true, "n:20", "n:21"},
         // By hand: the kept values show, a missing one is 0 until the user
         // calculates.
-        {"manual", LoadPackage(Rows(true), "<calcPr fullCalcOnLoad=\"1\"/>"), false, "n:5", "n:0"},
+        {"manual", LoadPackage(Rows(true), "<calcPr calcMode=\"manual\" fullCalcOnLoad=\"1\"/>"), false, "n:5",
+         "n:0"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Name);
-        TLoadBook book(item.Automatic);
+        // The file says how its workbook calculates, whatever the workbook
+        // it replaces did.
+        TLoadBook book(!item.Automatic);
         OpenPackage(book, item.Package);
         EXPECT_EQ(book.OptionsBehavior()->AutomaticCalculation(), item.Automatic);
         EXPECT_EQ(ShownText(book, "C1"), QLatin1String(item.C1));
@@ -364,7 +367,7 @@ TEST(XLSXFormulaLoad, ArrayFormulasShowTheirKeptValuesUntilTheyCalculate)
         const char* E1; // once F1 is 1
     } cases[] = {
         {"kept", {}, true, {"n:7", "n:8", "n:9"}, "n:9"},
-        {"by hand", "<calcPr fullCalcOnLoad=\"1\"/>", false, {"n:7", "n:8", "n:9"}, nullptr},
+        {"by hand", "<calcPr calcMode=\"manual\" fullCalcOnLoad=\"1\"/>", false, {"n:7", "n:8", "n:9"}, nullptr},
         {"calculated on opening", "<calcPr fullCalcOnLoad=\"1\"/>", true, {"n:10", "n:20", "n:30"}, "n:21"},
     };
     for (const auto& item : cases) {

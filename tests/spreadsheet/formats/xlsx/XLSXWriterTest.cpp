@@ -868,6 +868,22 @@ TEST_F(XLSXWriter, EveryFeatureReadsBackAsSaved)
     EXPECT_EQ(DescribeWritten(loaded).join(u'\n').toStdString(), read.join(u'\n').toStdString());
 }
 
+TEST_F(XLSXWriter, AWorkbookCalculatedByHandReadsBackSo)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        TgmSpreadSheet book;
+        book.AddSheet(QStringLiteral("S"));
+        book.OptionsBehavior()->SetAutomaticCalculation(automatic);
+        const QByteArray bytes = SaveWritten(book);
+        EXPECT_EQ(WrittenPart(bytes, "xl/workbook.xml").contains("calcMode=\"manual\""), !automatic);
+        TgmSpreadSheet loaded;
+        loaded.OptionsBehavior()->SetAutomaticCalculation(!automatic);
+        LoadSaved(loaded, bytes);
+        EXPECT_EQ(loaded.OptionsBehavior()->AutomaticCalculation(), automatic);
+    }
+}
+
 TEST_F(XLSXWriter, SheetPartHoldsTheElementsInSchemaOrder)
 {
     TgmSpreadSheet book;
