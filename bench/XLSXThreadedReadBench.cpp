@@ -2,7 +2,8 @@
 // may use (run it under taskset to give it 1, 2, 4 or more): one sheet of
 // 4,000,000 cells (200,000 rows x 20 columns, half numbers, half shared
 // strings), a workbook of 8 sheets of 500,000 cells each, and the same
-// workbook with half of its cells formulas. Each package is built once in
+// workbook with half of its cells formulas: each written out, or copied
+// down its column as one shared formula, as spreadsheet programs save them. Each package is built once in
 // memory and opened through the load road. Reported: wall time, CPU time,
 // cells per second and the process's peak resident memory.
 #include "BenchLoad.h"
@@ -23,9 +24,16 @@ QByteArray ColumnLetter(int AColumn)
     return QByteArray(1, char('A' + AColumn));
 }
 
+enum class TCells
+{
+    Strings,
+    Formulas,
+    SharedFormulas
+};
+
 // The rows of one sheet: the first half of the columns numbers, the other
 // half shared strings, or formulas over the numbers with their cached value.
-QByteArray SheetPart(int ARows, bool AFormulas)
+QByteArray SheetPart(int ARows, TCells ACells)
 {
     QByteArray sheet;
     sheet.reserve(qsizetype(ARows) * Columns * 40 + 1024);
@@ -38,13 +46,21 @@ QByteArray SheetPart(int ARows, bool AFormulas)
             const QByteArray ref = ColumnLetter(column) + r;
             if (column < Columns / 2) {
                 sheet += "<c r=\"" + ref + "\"><v>" + QByteArray::number(row * 0.25 + column) + "</v></c>";
-            } else if (!AFormulas) {
+            } else if (ACells == TCells::Strings) {
                 sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number((row * 7 + column) % 1000) +
                          "</v></c>";
             } else {
                 const int source = column - Columns / 2;
-                sheet += "<c r=\"" + ref + "\"><f>" + ColumnLetter(source) + r + "*2+" + ColumnLetter(source) + r +
-                         "</f><v>" + QByteArray::number((row * 0.25 + source) * 3) + "</v></c>";
+                const QByteArray text = ColumnLetter(source) + r + "*2+" + ColumnLetter(source) + r;
+                QByteArray formula = "<f>" + text + "</f>";
+                if (ACells == TCells::SharedFormulas) {
+                    const QByteArray group = QByteArray::number(source);
+                    formula = row > 1 ? "<f t=\"shared\" si=\"" + group + "\"/>"
+                                      : "<f t=\"shared\" ref=\"" + ref + ":" + ColumnLetter(column) +
+                                            QByteArray::number(ARows) + "\" si=\"" + group + "\">" + text + "</f>";
+                }
+                sheet += "<c r=\"" + ref + "\">" + formula + "<v>" + QByteArray::number((row * 0.25 + source) * 3) +
+                         "</v></c>";
             }
         }
         sheet += "</row>";
@@ -53,7 +69,7 @@ QByteArray SheetPart(int ARows, bool AFormulas)
     return sheet;
 }
 
-QByteArray Package(int ASheets, int ARows, bool AFormulas)
+QByteArray Package(int ASheets, int ARows, TCells ACells)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     QByteArray bytes;
@@ -81,7 +97,7 @@ QByteArray Package(int ASheets, int ARows, bool AFormulas)
     for (int i = 0; i < 1000; ++i)
         strings += "<si><t>String number " + QByteArray::number(i) + "</t></si>";
     add("xl/sharedStrings.xml", strings + "</sst>");
-    const QByteArray sheet = SheetPart(ARows, AFormulas);
+    const QByteArray sheet = SheetPart(ARows, ACells);
     for (int i = 1; i <= ASheets; ++i)
         add("xl/worksheets/sheet" + QByteArray::number(i) + ".xml", sheet);
     writer.Finish();
@@ -97,19 +113,25 @@ void Run(benchmark::State& state, const QByteArray& APackage, double ACells)
 
 void BM_OpenXLSXOneSheetOf4MillionCells(benchmark::State& state)
 {
-    static const QByteArray package = Package(1, 200000, false);
+    static const QByteArray package = Package(1, 200000, TCells::Strings);
     Run(state, package, 200000.0 * Columns);
 }
 
 void BM_OpenXLSXEightSheetsOf500000Cells(benchmark::State& state)
 {
-    static const QByteArray package = Package(8, 25000, false);
+    static const QByteArray package = Package(8, 25000, TCells::Strings);
     Run(state, package, 8 * 25000.0 * Columns);
 }
 
 void BM_OpenXLSXEightSheetsOf500000CellsWithFormulas(benchmark::State& state)
 {
-    static const QByteArray package = Package(8, 25000, true);
+    static const QByteArray package = Package(8, 25000, TCells::Formulas);
+    Run(state, package, 8 * 25000.0 * Columns);
+}
+
+void BM_OpenXLSXEightSheetsOf500000CellsWithSharedFormulas(benchmark::State& state)
+{
+    static const QByteArray package = Package(8, 25000, TCells::SharedFormulas);
     Run(state, package, 8 * 25000.0 * Columns);
 }
 
@@ -118,6 +140,10 @@ void BM_OpenXLSXEightSheetsOf500000CellsWithFormulas(benchmark::State& state)
 BENCHMARK(BM_OpenXLSXOneSheetOf4MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OpenXLSXEightSheetsOf500000Cells)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OpenXLSXEightSheetsOf500000CellsWithFormulas)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_OpenXLSXEightSheetsOf500000CellsWithSharedFormulas)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

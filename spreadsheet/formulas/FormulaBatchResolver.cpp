@@ -315,9 +315,10 @@ void TgmSpreadSheetFormulaBatchResolver::ScanRecords()
             allKept = info.IsArray && info.HasFormula()
                           ? ArrayCellsHoldKeptValues(*info.Cell, ArrayFormulaSizeOf(info.Reference))
                           : CellHasKeptValue(*info.Cell);
-        if (info.Master >= 0 && info.Master < FCount)
+        // Those placed ahead took copies of their masters already.
+        if (info.Master >= 0 && info.Master < FCount && i >= FNext)
             FRepeated[size_t(info.Master)] = true;
-        if (info.Master >= 0 && FFirstRepeating == FCount)
+        if (info.Master >= 0 && FFirstRepeating == FCount && i >= FNext)
             FFirstRepeating = i;
     }
     if (FBulk && !FParser.R1C1Reference() && KeyTexts && !TakeRecordKeys())
@@ -841,29 +842,42 @@ bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordK
             if (!CellHasKeptValue(*info.Cell) || info.Cell->DataType() == cdtString)
                 return EndAhead();
             if (info.HasFormula()) {
-                if (info.Master >= 0 || info.IsArray || info.IsShared)
+                if (info.IsArray || info.IsShared)
                     return EndAhead();
-                const int keyIndex = FKeyOf ? FKeyOf[size_t(FNext)] : -1;
-                TKeyEntry* key = keyIndex >= 0 ? &FKeys[size_t(keyIndex)] : nullptr;
                 std::unique_ptr<TgmSpreadSheetFormula> formula;
-                try {
-                    formula = key ? ParseKeyed(info, *info.Cell, *key) : Parse(info, *info.Cell);
-                } catch (const EgmSpreadSheetError&) {
-                    // Run fails on it in its turn.
-                    if (key)
-                        ++key->Remaining;
-                    return EndAhead();
-                }
-                if (!FPlaceable) {
-                    // Read before the names and sheets it may name exist:
-                    // Run reads it again in its turn, and its key's first
-                    // record with it.
-                    if (key) {
-                        ++key->Remaining;
-                        if (!key->Placeable)
-                            key->Parsed.reset();
+                if (info.Master >= 0) {
+                    // A member of a group takes a copy of its master, which
+                    // came before it: a master placed ahead read its own
+                    // sheet alone, and so do the copies.
+                    const auto master = FMasters.find(info.Master);
+                    if (master != FMasters.end())
+                        formula = CopyOf(*master->second, *info.Cell);
+                    if (!formula)
+                        return EndAhead();
+                } else {
+                    const int keyIndex = FKeyOf ? FKeyOf[size_t(FNext)] : -1;
+                    TKeyEntry* key = keyIndex >= 0 ? &FKeys[size_t(keyIndex)] : nullptr;
+                    try {
+                        formula = key ? ParseKeyed(info, *info.Cell, *key) : Parse(info, *info.Cell);
+                    } catch (const EgmSpreadSheetError&) {
+                        // Run fails on it in its turn.
+                        if (key)
+                            ++key->Remaining;
+                        return EndAhead();
                     }
-                    return EndAhead();
+                    if (!FPlaceable) {
+                        // Read before the names and sheets it may name
+                        // exist: Run reads it again in its turn, and its
+                        // key's first record with it.
+                        if (key) {
+                            ++key->Remaining;
+                            if (!key->Placeable)
+                                key->Parsed.reset();
+                        }
+                        return EndAhead();
+                    }
+                    if (info.IsRepeated)
+                        KeepMaster(FNext, *info.Cell, formula);
                 }
                 Place(FNext, *info.Cell, std::move(formula));
                 ++FPlacedAhead;
@@ -892,14 +906,8 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
         if (!info.Cell || !info.HasFormula() || info.Master >= 0)
             continue;
         std::unique_ptr<TgmSpreadSheetFormula> formula = FormulaOf(i);
-        if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared) {
-            // The master stays as parsed; its cell takes a copy too.
-            if (std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*formula, *info.Cell)) {
-                copy->SetSourceText(formula->SourceText());
-                FMasters[i] = std::move(formula);
-                formula = std::move(copy);
-            }
-        }
+        if (FRepeated[size_t(i)] && !info.IsArray && !info.IsShared)
+            KeepMaster(i, *info.Cell, formula);
         Place(i, *info.Cell, std::move(formula));
         // No later pass reads a record before the first repeating one. The
         // records go in stretches: one at a time costs a call each.
@@ -911,6 +919,17 @@ void TgmSpreadSheetFormulaBatchResolver::PlaceIndependentRecords()
     while (FKeysThrough < FCount)
         PullKeys(FKeysThrough);
     FList.ForgetRecordsBefore(FFirstRepeating);
+}
+
+void TgmSpreadSheetFormulaBatchResolver::KeepMaster(int AIndex, const TgmSpreadSheetCell& ACell,
+                                                     std::unique_ptr<TgmSpreadSheetFormula>& AFormula)
+{
+    // The master stays as parsed; its cell takes a copy too.
+    if (std::unique_ptr<TgmSpreadSheetFormula> copy = CopyOf(*AFormula, ACell)) {
+        copy->SetSourceText(AFormula->SourceText());
+        FMasters[AIndex] = std::move(AFormula);
+        AFormula = std::move(copy);
+    }
 }
 
 void TgmSpreadSheetFormulaBatchResolver::PlaceRepeatingRecords()

@@ -74,6 +74,8 @@ public:
     bool BeginAhead(class TgmSpreadSheetFormulaRecordKeyer& AKeys);
     // The record placing ahead goes on from.
     int NextAhead() const { return FNext; }
+    // Nothing more will be placed ahead: Run places the rest.
+    bool AheadEnded() const { return FAheadEnded; }
     // The keys handed to PlaceAhead are gone (their keyer stopped before the
     // records moved): placing ahead ends, and Run keys the records itself.
     void DropKeysAhead();
@@ -110,6 +112,10 @@ private:
     // Each key's records among those that became final (FNewCounts).
     void CountNewKeys();
     void PlaceIndependentRecords();
+    // Keeps AFormula, record AIndex's as parsed, for the records repeating
+    // it, and leaves a copy for its own cell in AFormula (the formula itself
+    // when its tokens cannot be copied: the others then parse the text).
+    void KeepMaster(int AIndex, const TgmSpreadSheetCell& ACell, std::unique_ptr<TgmSpreadSheetFormula>& AFormula);
     void PlaceRepeatingRecords();
     void Finish();
     // The formula record AIndex parses to (keyed or not), as the placing

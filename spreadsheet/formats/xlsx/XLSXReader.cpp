@@ -532,6 +532,10 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
     void StopPlacing(bool AFinish) noexcept;
     void PlaceBeside();
 
+    // The masters' texts, kept apart for their groups: a dependent may come
+    // long after its master's text went with the master's record. They go
+    // after the list and the keyer, whose records and threads read them.
+    std::vector<QByteArray> MasterTexts;
     // They go in the reverse order: the resolver, the keyer (whose threads
     // read the list's records), the list.
     TgmSpreadSheetFormulaAsTextInfoList List;
@@ -548,6 +552,10 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
         QByteArrayView Text;
     };
     std::unordered_map<size_t, TMaster> Masters;
+    QByteArrayView KeepMasterText(QByteArrayView AText)
+    {
+        return MasterTexts.emplace_back(AText.data(), AText.size());
+    }
     struct TDependent
     {
         TgmSpreadSheetCell* Cell;
@@ -561,7 +569,7 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
     std::vector<int> TextBlockEnds;
     // The texts of the model's records before this one go with them once
     // they are placed: no later record reads them (a dependent reads its
-    // master's text, and no master comes before it).
+    // master's text from MasterTexts).
     int TextsFreeBefore = 0;
     TFormulaCellCursor Cells;
     // The records made into the model's so far.
@@ -576,8 +584,9 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
     // The records the placer let go of: their texts are freed on the load
     // thread, whose filing adds text blocks.
     std::atomic<int> Forgotten{0};
-    // Records are made ahead up to the first of a shared formula: the rest
-    // keep their order at the end.
+    // Records are made ahead while the formulas are placed ahead: once the
+    // placing ended, the rest wait for the end, where a group's members
+    // come after every other record.
     bool ConvertingAhead = true;
 };
 
@@ -690,7 +699,7 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::CheckRoom()
         conversion.Resolver->DropKeysAhead();
 }
 
-bool TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool AAhead)
+void TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool AAhead)
 {
     TConversion& conversion = *FConversion;
     TgmSpreadSheetFormulaAsTextInfoList& list = conversion.List;
@@ -699,17 +708,29 @@ bool TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool A
         const size_t i = conversion.Converted;
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
         const bool master = !info.IsShared && SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i);
-        if (AAhead && (info.IsShared || master))
-            return false;
         TgmSpreadSheetCell* cell = info.Sheet ? conversion.Cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
         if (cell && info.IsShared) {
-            conversion.Dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
+            // Made ahead, a member follows its master in the file's order,
+            // so that the placing ahead goes on through the group; one
+            // before its master, or of a master without a cell, waits for
+            // the end as every member does there.
+            const qsizetype index = AAhead ? SharedFormulaIndex(info.SheetIndex, info.SharedIndex) : -1;
+            const auto found = index < 0 ? conversion.Masters.end() : conversion.Masters.find(size_t(index));
+            if (found != conversion.Masters.end() && found->second.ListIndex >= 0) {
+                CheckRoom();
+                list.AddDependentUtf8(cell, found->second.ListIndex, found->second.Anchor, found->second.Text);
+                if (conversion.Keyer)
+                    conversion.Keyer->Added(list.Count());
+            } else {
+                conversion.Dependents.push_back({cell, info.Sheet, info.SheetIndex, info.SharedIndex});
+            }
         } else if (!info.IsShared) {
             if (cell) {
                 CheckRoom();
                 list.AddUtf8(cell, QPoint(cell->ColumnIndex(), cell->RowIndex()),
                              info.IsArray ? ArrayArea(info, ReferenceOf(i)) : none, false, info.IsArray,
-                             info.Text());
+                             info.Text())
+                    .IsRepeated = master;
                 if (conversion.Keyer)
                     conversion.Keyer->Added(list.Count());
                 // The texts were kept in the order of the records.
@@ -718,14 +739,14 @@ bool TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool A
                     ends.push_back(list.Count() - 1);
             }
             if (master)
-                conversion.Masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row), info.Text()};
+                conversion.Masters[i] = {cell ? list.Count() - 1 : -1, QPoint(info.Column, info.Row),
+                                         conversion.KeepMasterText(info.Text())};
         }
         // The records read go back to the system as the model's are made,
         // a block at a time: blocks end where chunks do.
         if (!FKeepRecords && (i + 1) % ChunkSize == 0)
             ReleaseRecordsBefore(i + 1);
     }
-    return true;
 }
 
 void TgmSpreadSheetXLSXFormulaAsTextInfoList::SheetRead(TgmSpreadSheetXLSXReader& AReader, int ASheetsLeft)
@@ -744,10 +765,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::SheetRead(TgmSpreadSheetXLSXReader
     TConversion& conversion = *FConversion;
     if (!conversion.Resolver)
         return;
+    if (conversion.ConvertingAhead && conversion.Resolver->AheadEnded())
+        conversion.ConvertingAhead = false;
     if (conversion.ConvertingAhead) {
-        if (!ConvertRecords(FCount, true))
-            conversion.ConvertingAhead = false;
-        // The records made so far precede any of a shared formula.
+        ConvertRecords(FCount, true);
         conversion.TextsFreeBefore = conversion.List.Count();
         if (!FKeepRecords)
             conversion.List.SetOnRecordsForgotten([this](int AForgotten) {
@@ -832,7 +853,8 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
         }
         CheckRoom();
         if (master->second.ListIndex >= 0)
-            list.AddDependent(dependent.Cell, master->second.ListIndex);
+            list.AddDependentUtf8(dependent.Cell, master->second.ListIndex, master->second.Anchor,
+                                  master->second.Text);
         else
             list.AddUtf8(dependent.Cell, master->second.Anchor, none, false, false, master->second.Text);
         if (conversion.Keyer)
@@ -840,9 +862,9 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ResolveReferences(TgmSpreadSheetXL
     }
     if (conversion.Keyer)
         conversion.Keyer->Close();
-    // Without dependents no record reads another's text: each text goes
-    // once its record is placed.
-    if (conversion.Dependents.empty() && !FKeepRecords) {
+    // No record reads another's text: each text goes once its record is
+    // placed.
+    if (!FKeepRecords) {
         while (conversion.TextBlockEnds.size() < FTextBlocks.size())
             conversion.TextBlockEnds.push_back(list.Count());
         conversion.TextsFreeBefore = INT_MAX;

@@ -211,10 +211,10 @@ private:
     struct TConversion;
     std::unique_ptr<TConversion> FConversion;
     void BeginConversion(TgmSpreadSheetXLSXReader& AReader, size_t ARoom, bool AAhead);
-    // Makes the model's records of the records before AEnd not made yet;
-    // ahead, it stops at the first of a shared formula (dependents go last,
-    // after every other record). False when it stopped before AEnd.
-    bool ConvertRecords(size_t AEnd, bool AAhead);
+    // Makes the model's records of the records before AEnd not made yet.
+    // A shared formula's dependents go last, after every other record, but
+    // ahead those whose master came before them follow it in their order.
+    void ConvertRecords(size_t AEnd, bool AAhead);
     // The keyer reads the model's records in place: before one more than
     // their room is added, it stops (the batch keys them then).
     void CheckRoom();

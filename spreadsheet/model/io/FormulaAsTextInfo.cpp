@@ -192,6 +192,16 @@ TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddDepende
     return info;
 }
 
+TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddDependentUtf8(TgmSpreadSheetCell* ACell,
+                                                                                       int AMaster,
+                                                                                       const QPoint& AAnchor,
+                                                                                       QByteArrayView AFormula)
+{
+    TgmSpreadSheetFormulaAsTextInfo& info = AddUtf8(ACell, AAnchor, TRect(-1, -1, -1, -1), false, false, AFormula);
+    info.Master = AMaster;
+    return info;
+}
+
 TgmSpreadSheetFormulaAsTextInfo& TgmSpreadSheetFormulaAsTextInfoList::AddFromStream(TgmSpreadSheetCell* ACell,
                                                                                     TuiReader& AReader)
 {

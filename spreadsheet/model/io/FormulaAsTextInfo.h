@@ -50,6 +50,10 @@ struct TgmSpreadSheetFormulaAsTextInfo
     int Master = -1;
     bool IsArray = false;
     bool IsShared = false;
+    // Later records repeat this one's formula (Master names it): set by a
+    // reader that knows so before it adds them, so that placing the records
+    // in their order keeps the parsed formula for them.
+    bool IsRepeated = false;
     // A document reader's text, UTF-8 with "=" first, in place of Formula:
     // a large sheet's formulas then cost no string each while they wait to
     // be parsed. The reader keeps the bytes until the list is resolved.
@@ -101,6 +105,10 @@ public:
                                              QByteArrayView AFormula);
     // A record repeating record AMaster's formula at the cell.
     TgmSpreadSheetFormulaAsTextInfo& AddDependent(TgmSpreadSheetCell* ACell, int AMaster);
+    // The same with the master's anchor and text as a reader kept them (see
+    // FormulaUtf8): the master's record may be placed and forgotten by then.
+    TgmSpreadSheetFormulaAsTextInfo& AddDependentUtf8(TgmSpreadSheetCell* ACell, int AMaster, const QPoint& AAnchor,
+                                                      QByteArrayView AFormula);
     // Reads a record for the cell.
     TgmSpreadSheetFormulaAsTextInfo& AddFromStream(TgmSpreadSheetCell* ACell, TuiReader& AReader);
     bool HasCell(const TgmSpreadSheetCell* ACell) const;

@@ -860,9 +860,10 @@ TEST(XLSXThreadedRead, ManyFormulasReadAsOnOneThread)
 TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
 {
     // The formulas of a sheet read whole that read its own cells alone are
-    // placed while the next sheets are read. What cannot be placed so (a
-    // name or another sheet not read yet, a shared formula, a kept text)
-    // leaves it and everything after to the end, in the same order; and a
+    // placed while the next sheets are read, groups of shared formulas
+    // too. What cannot be placed so (a name or another sheet not read yet,
+    // a kept text) leaves it and everything after to the end, in the same
+    // order; and a
     // value missing later on takes back the kept values given ahead, since
     // the workbook then calculates every formula.
     TSmallKeyStretches stretches;
@@ -905,6 +906,85 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
     EXPECT_EQ(FirstDifferences(CellsOf(book), before), "");
     book.ActiveSheetAsTable()->CreateCell(1, 0)->SetText(QStringLiteral("=A1*2"), true);
     EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(1, 0)->GetAsVariant().ToString(), QStringLiteral("6"));
+}
+
+// Three sheets whose formulas are groups of shared formulas, as spreadsheet
+// programs save a formula filled down: in C groups of 97 rows led by their
+// master, in D formulas of their own; on the second sheet a group whose
+// master stands in its middle, and later one that reads another sheet. The
+// values kept for them are stale.
+QByteArray SharedGroupsBook(int ARows, quint32 ASeed)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
+                            "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
+                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>"},
+    };
+    QByteArray relationships = "<Relationships>";
+    for (int i = 1; i <= 3; ++i)
+        relationships += "<Relationship Id=\"rId" + QByteArray::number(i) + "\" Type=\"" + rel +
+                         "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    std::mt19937 random(ASeed);
+    auto kept = [&] { return "<v>" + QByteArray::number(int(random() % 90)) + "</v>"; };
+    // The cell of a group si at row ARow, led by AMaster over AFirst..ALast.
+    auto member = [](const QByteArray& AColumn, int ARow, int AFirst, int ALast, int AMaster, int AGroup,
+                     const QByteArray& AText) -> QByteArray {
+        if (ARow != AMaster)
+            return "<f t=\"shared\" si=\"" + QByteArray::number(AGroup) + "\"/>";
+        return "<f t=\"shared\" ref=\"" + AColumn + QByteArray::number(AFirst) + ":" + AColumn +
+               QByteArray::number(ALast) + "\" si=\"" + QByteArray::number(AGroup) + "\">" + AText + "</f>";
+    };
+    constexpr int Group = 97;
+    const int groups = (ARows + Group - 1) / Group;
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        QByteArray rows;
+        for (int row = 1; row <= ARows; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            const int first = (row - 1) / Group * Group + 1;
+            const QByteArray c = member("C", row, first, std::min(first + Group - 1, ARows), first, (row - 1) / Group,
+                                        "A" + r + "*2+B" + r);
+            rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(int(random() % 100)) +
+                    "</v></c><c r=\"B" + r + "\"><v>" + QByteArray::number(row + sheet) + "</v></c><c r=\"C" + r +
+                    "\">" + c + kept() + "</c><c r=\"D" + r + "\"><f>SUM(A" + r + ":C" + r + ")-C" + r + "</f>" +
+                    kept() + "</c>";
+            const int middle = ARows / 5, late = ARows * 3 / 4;
+            if (sheet == 1 && row >= middle - 10 && row <= middle + 10)
+                rows += "<c r=\"E" + r + "\">" +
+                        member("E", row, middle - 10, middle + 10, middle, groups, "C" + r + "-A" + r) + kept() +
+                        "</c>";
+            if (sheet == 1 && row >= late && row <= late + 10)
+                rows += "<c r=\"F" + r + "\">" +
+                        member("F", row, late, late + 10, late, groups + 1, "S3!A" + r + "+A" + r) + kept() + "</c>";
+            rows += "</row>";
+        }
+        parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet + 1) + ".xml",
+                           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                               rows + "</sheetData></worksheet>");
+    }
+    return gmTestZipPackage(parts);
+}
+
+TEST(XLSXThreadedRead, SharedFormulaGroupsArePlacedAheadAsOnOneThread)
+{
+    TSmallKeyStretches stretches;
+    constexpr int Rows = 2000;
+    const QByteArray package = SharedGroupsBook(Rows, 70);
+    TThreadedBook single, several;
+    ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
+    ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
+    // The first sheet's formulas at least, groups and all, went in while
+    // the second one was read.
+    EXPECT_GE(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(), 2 * Rows);
+    ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+    single.FormulaController()->Calculate();
+    several.FormulaController()->Calculate();
+    EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+    ExpectEditsFollowedAsOnOneThread(package, Rows, 71, 8);
 }
 
 TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
