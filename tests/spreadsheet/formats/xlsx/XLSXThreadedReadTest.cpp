@@ -637,6 +637,28 @@ QByteArray FormulaShapesBook(int ARows, quint32 ASeed, bool AKeepValues)
 // own sheet alone, two thirds down its second sheet, if anything: formulas
 // of a name, of another sheet, a group of shared formulas; or values
 // missing now and then on the last sheet.
+// The parts of a package of three sheets S1, S2, S3 but the sheets' own,
+// with AWorkbookTail (defined names) after the workbook's sheets.
+std::vector<std::pair<QByteArray, QByteArray>> ThreeSheetParts(const QByteArray& AWorkbookTail = {})
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
+                            "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
+                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets>" +
+                            AWorkbookTail + "</workbook>"},
+    };
+    QByteArray relationships = "<Relationships>";
+    for (int i = 1; i <= 3; ++i)
+        relationships += "<Relationship Id=\"rId" + QByteArray::number(i) + "\" Type=\"" + rel +
+                         "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    return parts;
+}
+
 enum class TOwnSheetBreak { None, Name, OtherSheet, Shared, MissingValues, KeptTexts };
 
 // Three sheets of numbers in A and B and formulas in C and D that read
@@ -646,21 +668,8 @@ enum class TOwnSheetBreak { None, Name, OtherSheet, Shared, MissingValues, KeptT
 // beside the placing of an earlier sheet's formulas.
 QByteArray OwnSheetFormulasBook(int ARows, quint32 ASeed, TOwnSheetBreak ABreak = TOwnSheetBreak::None)
 {
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    std::vector<std::pair<QByteArray, QByteArray>> parts = {
-        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
-                            "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
-                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets>"
-                            "<definedNames><definedName name=\"Rate\">S1!$A$2</definedName></definedNames></workbook>"},
-    };
-    QByteArray relationships = "<Relationships>";
-    for (int i = 1; i <= 3; ++i)
-        relationships += "<Relationship Id=\"rId" + QByteArray::number(i) + "\" Type=\"" + rel +
-                         "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
-    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    std::vector<std::pair<QByteArray, QByteArray>> parts =
+        ThreeSheetParts("<definedNames><definedName name=\"Rate\">S1!$A$2</definedName></definedNames>");
     std::mt19937 random(ASeed);
     const int breakRow = ARows * 2 / 3;
     for (int sheet = 0; sheet < 3; ++sheet) {
@@ -915,20 +924,7 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
 // values kept for them are stale.
 QByteArray SharedGroupsBook(int ARows, quint32 ASeed)
 {
-    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    std::vector<std::pair<QByteArray, QByteArray>> parts = {
-        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
-                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets>"
-                            "<sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"S2\" sheetId=\"2\" r:id=\"rId2\"/>"
-                            "<sheet name=\"S3\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>"},
-    };
-    QByteArray relationships = "<Relationships>";
-    for (int i = 1; i <= 3; ++i)
-        relationships += "<Relationship Id=\"rId" + QByteArray::number(i) + "\" Type=\"" + rel +
-                         "worksheet\" Target=\"worksheets/sheet" + QByteArray::number(i) + ".xml\"/>";
-    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships + "</Relationships>");
+    std::vector<std::pair<QByteArray, QByteArray>> parts = ThreeSheetParts();
     std::mt19937 random(ASeed);
     auto kept = [&] { return "<v>" + QByteArray::number(int(random() % 90)) + "</v>"; };
     // The cell of a group si at row ARow, led by AMaster over AFirst..ALast.
