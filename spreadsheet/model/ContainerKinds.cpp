@@ -652,12 +652,12 @@ void TgmSpreadSheetCommentContainer::SetCell(TgmSpreadSheetCell* AValue)
         // A note added for a cell a merged area covers is one for the area,
         // and the area holds one note; but a document read holds the notes of
         // its cells, one on the area's first cell and others on cells the
-        // area covers, in any order.
+        // area covers, in any order. A cell holds one note either way.
         TgmSpreadSheetContainers& notes = *Parent()->Containers();
         const int row = AValue->RowIndex();
         const int column = AValue->ColumnIndex();
-        if (Parent()->IsReadingDocument() ? notes.FindCellCommentContainer(row, column)
-                                          : notes.FindCommentContainer(row, column))
+        if (notes.FindCellCommentContainer(row, column) ||
+            (!Parent()->IsReadingDocument() && notes.FindCommentContainer(row, column)))
             throw EgmSpreadSheetError(
                 uiFormat(sgmErrorCommentAlreadyExists, {gmSpreadSheetAnchorCellReference(*AValue)}));
     }

@@ -477,7 +477,9 @@ private:
         static const char16_t* const Authors[] = {u"Ann", u"Иван Петров", u"o'brien", u""};
         for (int i = Below(3); i > 0; --i) {
             TgmSpreadSheetCell* cell = ASheet.CreateCell(Below(30), Below(10));
-            if (ASheet.Containers()->FindCommentContainer(cell))
+            // A note stands for its merged area, and each cell holds one.
+            if (ASheet.Containers()->FindCommentContainer(cell) ||
+                ASheet.Containers()->FindCellCommentContainer(cell->RowIndex(), cell->ColumnIndex()))
                 continue;
             TgmSpreadSheetCommentContainer* comment = ASheet.Containers()->AddCommentContainer(cell);
             comment->SetAuthor(QString::fromUtf16(Pick(Authors)));

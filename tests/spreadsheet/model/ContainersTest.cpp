@@ -180,6 +180,14 @@ TEST_F(ContainersTest, ACellHoldsOneCommentAndAnAnchorStaysOnItsSheet)
     EXPECT_THROW(List()->AddCommentContainer(Sheet->CreateCell(1, 1)), EgmSpreadSheetError);
     EXPECT_EQ(List()->Count(), count);
     EXPECT_EQ(List()->FindCommentContainer(1, 1), first);
+    // A cell a merged area covers holds one too, though a search there
+    // finds the area's note (none here).
+    Sheet->MergedCells()->Add(TRect(3, 3, 4, 4));
+    TgmSpreadSheetCommentContainer* covered = List()->AddCommentContainer(Sheet->CreateCell(4, 4));
+    EXPECT_EQ(List()->FindCommentContainer(4, 4), nullptr);
+    EXPECT_THROW(List()->AddCommentContainer(Sheet->CreateCell(4, 4)), EgmSpreadSheetError);
+    EXPECT_EQ(List()->Count(), count + 1);
+    EXPECT_EQ(List()->FindCellCommentContainer(4, 4), covered);
 
     auto* other = static_cast<TgmSpreadSheetTableView*>(Book.AddSheet(QStringLiteral("Other")));
     EXPECT_THROW(first->AnchorPoint1()->SetCell(other->CreateCell(0, 0)), EgmSpreadSheetError);
