@@ -466,7 +466,7 @@ void TgmSpreadSheetTableRow::EnumCells(const std::function<void(TgmSpreadSheetCe
 
 int TgmSpreadSheetTableRow::CalculateBestFit()
 {
-    return std::max(TgmSpreadSheetTableItem::CalculateBestFit(), Items()->DefaultSize());
+    return std::max(std::min(TgmSpreadSheetTableItem::CalculateBestFit(), gmMaxFittedRowSize), Items()->DefaultSize());
 }
 
 void TgmSpreadSheetTableRow::ApplyBestFit()

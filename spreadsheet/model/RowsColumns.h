@@ -48,6 +48,11 @@
 constexpr qint32 gmMaxRowIndex = 1048575;
 constexpr qint32 gmMaxColumnIndex = 16383;
 
+// The tallest a row is fitted to its cells: 409.5 points at 96 dpi, the
+// tallest row a spreadsheet file holds. A taller one would be read back
+// shorter and fitted again after the notes were placed by it, moving them.
+constexpr int gmMaxFittedRowSize = 546;
+
 class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRows;
@@ -230,7 +235,8 @@ public:
     TgmSpreadSheetCell* CreateCell(qint32 AColumn) override { return CellList().GetOrCreateItem(AColumn); }
     qint64 CellCount() const override;
     void EnumCells(const std::function<void(TgmSpreadSheetCell*)>& AEnumProc) const override;
-    // At least the default row height.
+    // The height the cells need, at least the default row height, and no
+    // more than gmMaxFittedRowSize.
     int CalculateBestFit() override;
     void ApplyBestFit() override;
     void BestFitChanged() override;

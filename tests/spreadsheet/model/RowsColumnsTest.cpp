@@ -75,6 +75,12 @@ TEST_F(RowsColumnsTest, BestFit)
     EXPECT_FALSE(row->CustomSize());
     EXPECT_FALSE(row->DefaultSize());
 
+    // No row is fitted taller than a spreadsheet file lets a row be.
+    TgmSpreadSheetTableRow* tall = Rows.CreateItem(9);
+    Sheet.CellSizes[tall->CreateCell(0)] = QSize(40, 900);
+    tall->ApplyBestFit();
+    EXPECT_EQ(tall->Size(), gmMaxFittedRowSize);
+
     // A small row still gets the default height; a column takes its widest cell.
     EXPECT_EQ(Rows.GetItem(6)->CalculateBestFit(), 20);
     Columns.GetItem(2)->ApplyBestFit();
