@@ -33,6 +33,7 @@
 
 #include <QBuffer>
 #include <QThread>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <system_error>
@@ -421,8 +422,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::Add(TgmSpreadSheetTableView* AShee
                 FCount - 1, gmSpreadSheetParseAreaReference(TgmSpreadSheetXLSXReader::DecodeText(AFormula.Reference)));
         // The master of a shared formula is an ordinary formula that others
         // name; a later master of the same number replaces it.
-        if (shared)
+        if (shared) {
             FSharedFormulas.insert(SharedKey(ASheetIndex, info.SharedIndex), FCount - 1);
+            info.MayBeMaster = true;
+        }
     } else {
         info.IsShared = true;
         ++FDependentCount;
@@ -555,6 +558,30 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfoList::TConversion
     QByteArrayView KeepMasterText(QByteArrayView AText)
     {
         return MasterTexts.emplace_back(AText.data(), AText.size());
+    }
+    // The master of a dependent with a cell, made into a model's record
+    // already; nil for none yet. A row's dependents name a few groups in
+    // turn: each group's is looked up once.
+    struct TMadeMaster
+    {
+        int SheetIndex = -1;
+        quint32 SharedIndex = 0;
+        const TMaster* Master = nullptr;
+    };
+    std::array<TMadeMaster, 64> MadeMasters;
+    const TMaster* MadeMaster(const TgmSpreadSheetXLSXFormulaAsTextInfoList& AList,
+                              const TgmSpreadSheetXLSXFormulaAsTextInfo& ADependent)
+    {
+        TMadeMaster& made = MadeMasters[(ADependent.SharedIndex * 8 + quint32(ADependent.SheetIndex)) % 64];
+        if (made.Master && made.SheetIndex == ADependent.SheetIndex && made.SharedIndex == ADependent.SharedIndex)
+            return made.Master;
+        const qsizetype index = AList.SharedFormulaIndex(ADependent.SheetIndex, ADependent.SharedIndex);
+        const auto found = index < 0 ? Masters.end() : Masters.find(size_t(index));
+        if (found == Masters.end() || found->second.ListIndex < 0)
+            return nullptr;
+        // The entries stay where they are while the map grows.
+        made = {ADependent.SheetIndex, ADependent.SharedIndex, &found->second};
+        return made.Master;
     }
     struct TDependent
     {
@@ -707,18 +734,17 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool A
     for (; conversion.Converted < AEnd; ++conversion.Converted) {
         const size_t i = conversion.Converted;
         const TgmSpreadSheetXLSXFormulaAsTextInfo& info = At(i);
-        const bool master = !info.IsShared && SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i);
+        const bool master = info.MayBeMaster && SharedFormulaIndex(info.SheetIndex, info.SharedIndex) == qsizetype(i);
         TgmSpreadSheetCell* cell = info.Sheet ? conversion.Cells.Find(*info.Sheet, info.Row, info.Column) : nullptr;
         if (cell && info.IsShared) {
             // Made ahead, a member follows its master in the file's order,
             // so that the placing ahead goes on through the group; one
             // before its master, or of a master without a cell, waits for
             // the end as every member does there.
-            const qsizetype index = AAhead ? SharedFormulaIndex(info.SheetIndex, info.SharedIndex) : -1;
-            const auto found = index < 0 ? conversion.Masters.end() : conversion.Masters.find(size_t(index));
-            if (found != conversion.Masters.end() && found->second.ListIndex >= 0) {
+            const TConversion::TMaster* master = AAhead ? conversion.MadeMaster(*this, info) : nullptr;
+            if (master) {
                 CheckRoom();
-                list.AddDependentUtf8(cell, found->second.ListIndex, found->second.Anchor, found->second.Text);
+                list.AddDependentUtf8(cell, master->ListIndex, master->Anchor, master->Text);
                 if (conversion.Keyer)
                     conversion.Keyer->Added(list.Count());
             } else {

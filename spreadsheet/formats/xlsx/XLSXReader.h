@@ -108,7 +108,11 @@ struct TgmSpreadSheetXLSXFormulaAsTextInfo
     int SheetIndex = 0;
     quint32 SharedIndex = 0;
     bool IsArray = false;
+    // A dependent of a shared formula.
     bool IsShared = false;
+    // A shared formula with its text: its group's master, unless a later
+    // one of the same number replaces it.
+    bool MayBeMaster = false;
 
     QByteArrayView Text() const { return QByteArrayView(TextData, TextSize); }
     // The formula text, "=" first; empty for a dependent of a shared
