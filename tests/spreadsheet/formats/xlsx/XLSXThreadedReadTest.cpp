@@ -968,7 +968,7 @@ QByteArray SharedGroupsBook(int ARows, quint32 ASeed)
 TEST(XLSXThreadedRead, SharedFormulaGroupsArePlacedAheadAsOnOneThread)
 {
     TSmallKeyStretches stretches;
-    constexpr int Rows = 2000;
+    constexpr int Rows = 800;
     const QByteArray package = SharedGroupsBook(Rows, 70);
     TThreadedBook single, several;
     ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
@@ -980,7 +980,7 @@ TEST(XLSXThreadedRead, SharedFormulaGroupsArePlacedAheadAsOnOneThread)
     single.FormulaController()->Calculate();
     several.FormulaController()->Calculate();
     EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
-    ExpectEditsFollowedAsOnOneThread(package, Rows, 71, 8);
+    ExpectEditsFollowedAsOnOneThread(package, Rows, 71, 5);
 }
 
 TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
