@@ -842,43 +842,9 @@ bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordK
             if (!CellHasKeptValue(*info.Cell) || info.Cell->DataType() == cdtString)
                 return EndAhead();
             if (info.HasFormula()) {
-                if (info.IsArray || info.IsShared)
+                std::unique_ptr<TgmSpreadSheetFormula> formula = FormulaAhead(info);
+                if (!formula)
                     return EndAhead();
-                std::unique_ptr<TgmSpreadSheetFormula> formula;
-                if (info.Master >= 0) {
-                    // A member of a group takes a copy of its master, which
-                    // came before it: a master placed ahead read its own
-                    // sheet alone, and so do the copies.
-                    const auto master = FMasters.find(info.Master);
-                    if (master != FMasters.end())
-                        formula = CopyOf(*master->second, *info.Cell);
-                    if (!formula)
-                        return EndAhead();
-                } else {
-                    const int keyIndex = FKeyOf ? FKeyOf[size_t(FNext)] : -1;
-                    TKeyEntry* key = keyIndex >= 0 ? &FKeys[size_t(keyIndex)] : nullptr;
-                    try {
-                        formula = key ? ParseKeyed(info, *info.Cell, *key) : Parse(info, *info.Cell);
-                    } catch (const EgmSpreadSheetError&) {
-                        // Run fails on it in its turn.
-                        if (key)
-                            ++key->Remaining;
-                        return EndAhead();
-                    }
-                    if (!FPlaceable) {
-                        // Read before the names and sheets it may name
-                        // exist: Run reads it again in its turn, and its
-                        // key's first record with it.
-                        if (key) {
-                            ++key->Remaining;
-                            if (!key->Placeable)
-                                key->Parsed.reset();
-                        }
-                        return EndAhead();
-                    }
-                    if (info.IsRepeated)
-                        KeepMaster(FNext, *info.Cell, formula);
-                }
                 Place(FNext, *info.Cell, std::move(formula));
                 ++FPlacedAhead;
                 --ABudget;
@@ -888,6 +854,44 @@ bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordK
             FList.ForgetRecordsBefore(FNext + 1);
     }
     return true;
+}
+
+std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::FormulaAhead(
+    const TgmSpreadSheetFormulaAsTextInfo& AInfo)
+{
+    if (AInfo.IsArray || AInfo.IsShared)
+        return nullptr;
+    if (AInfo.Master >= 0) {
+        // A member of a group takes a copy of its master, which came before
+        // it: a master placed ahead read its own sheet alone, and so do the
+        // copies.
+        const auto master = FMasters.find(AInfo.Master);
+        return master != FMasters.end() ? CopyOf(*master->second, *AInfo.Cell) : nullptr;
+    }
+    const int keyIndex = FKeyOf ? FKeyOf[size_t(FNext)] : -1;
+    TKeyEntry* key = keyIndex >= 0 ? &FKeys[size_t(keyIndex)] : nullptr;
+    std::unique_ptr<TgmSpreadSheetFormula> formula;
+    try {
+        formula = key ? ParseKeyed(AInfo, *AInfo.Cell, *key) : Parse(AInfo, *AInfo.Cell);
+    } catch (const EgmSpreadSheetError&) {
+        // Run fails on it in its turn.
+        if (key)
+            ++key->Remaining;
+        return nullptr;
+    }
+    if (!FPlaceable) {
+        // Read before the names and sheets it may name exist: Run reads it
+        // again in its turn, and its key's first record with it.
+        if (key) {
+            ++key->Remaining;
+            if (!key->Placeable)
+                key->Parsed.reset();
+        }
+        return nullptr;
+    }
+    if (AInfo.IsRepeated)
+        KeepMaster(FNext, *AInfo.Cell, formula);
+    return formula;
 }
 
 void TgmSpreadSheetFormulaBatchResolver::DropKeysAhead()

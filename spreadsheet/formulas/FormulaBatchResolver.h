@@ -121,6 +121,10 @@ private:
     // The formula record AIndex parses to (keyed or not), as the placing
     // takes it.
     std::unique_ptr<TgmSpreadSheetFormula> FormulaOf(int AIndex);
+    // The formula record FNext (AInfo, with a cell and a text) takes when
+    // placed ahead; nil where placing ahead must end, leaving the record
+    // to Run.
+    std::unique_ptr<TgmSpreadSheetFormula> FormulaAhead(const TgmSpreadSheetFormulaAsTextInfo& AInfo);
     bool EndAhead();
 
     // The record's text parsed at ACell: text written for the anchor means

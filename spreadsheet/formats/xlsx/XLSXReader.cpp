@@ -741,10 +741,10 @@ void TgmSpreadSheetXLSXFormulaAsTextInfoList::ConvertRecords(size_t AEnd, bool A
             // so that the placing ahead goes on through the group; one
             // before its master, or of a master without a cell, waits for
             // the end as every member does there.
-            const TConversion::TMaster* master = AAhead ? conversion.MadeMaster(*this, info) : nullptr;
-            if (master) {
+            const TConversion::TMaster* made = AAhead ? conversion.MadeMaster(*this, info) : nullptr;
+            if (made) {
                 CheckRoom();
-                list.AddDependentUtf8(cell, master->ListIndex, master->Anchor, master->Text);
+                list.AddDependentUtf8(cell, made->ListIndex, made->Anchor, made->Text);
                 if (conversion.Keyer)
                     conversion.Keyer->Added(list.Count());
             } else {
