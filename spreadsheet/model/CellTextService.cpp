@@ -237,10 +237,12 @@ int TgmSpreadSheetCellMeasurer::MeasureRowHeight(TgmSpreadSheetTableRowCells& AC
     // Measuring changes no cell: the row is walked by position.
     if (ACells.Rows() != FPassRows)
         TakePassRows(ACells.Rows(), *ACells.First());
-    // A row read ahead whose cells share a style that keeps texts on one
-    // line and hold no formatted text needs the height of its first cell:
-    // each other one would give the same.
-    if (const TgmSpreadSheetCellStyleHandle* style = PreparedStyle(ACells); style && KeepsOneLine(*style))
+    // A row whose cells share a style that keeps texts on one line and hold
+    // no formatted text (as a load filed them, or as read ahead) needs the
+    // height of its first cell: each other one would give the same.
+    const TgmSpreadSheetCellStyleHandle* style =
+        ACells.LoadedInOneStyle() && !FPassMerges ? ACells.First()->StyleHandle() : PreparedStyle(ACells);
+    if (style && KeepsOneLine(*style))
         return std::max(AMinimum, MeasurePassHeight(*ACells.ItemAt(0)));
     int result = AMinimum;
     const qint32 count = ACells.ItemCount();

@@ -144,6 +144,7 @@ void TgmSpreadSheetTableRowCells::InsertAt(qint32 APosition, TgmSpreadSheetCell*
     ++FCellCount;
     ACell->FRowId = FKey;
     ACell->FBits |= TgmSpreadSheetCell::LinkedFlag;
+    FLoadedInOneStyle = false;
     CountCell(ACell->Index(), 1);
     if (FCellCount == 1)
         Rows()->CellRowChanged(*this, 1);
@@ -285,6 +286,10 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
     TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex());
     const bool wasEmpty = IsEmpty();
     bool valued = false;
+    // Whether the row stays in one style without formatted texts; its style
+    // then is the first cell's (a cell just made holds its handle itself).
+    bool oneStyle = wasEmpty || FLoadedInOneStyle;
+    quintptr rowStyle = wasEmpty ? 0 : ItemAt(0)->FStyleObject;
     TgmSpreadSheetTableItem* column = nullptr;
     constexpr qint32 Batch = 256;
     void* slots[Batch];
@@ -310,6 +315,13 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
             if (row && !loaded[i].Style)
                 row->CellAdded(made[i]);
             valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
+            if (oneStyle) {
+                if (!rowStyle)
+                    rowStyle = made[i]->FStyleObject;
+                oneStyle = made[i]->FStyleObject == rowStyle &&
+                           (loaded[i].Kind != TgmSpreadSheetLoadedCell::lkSharedString ||
+                            loaded[i].String->StreamKind() == 0);
+            }
         }
         // The texts' references, taken for the batch at once.
         qint32 textCount = 0;
@@ -322,6 +334,7 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
         rows->Changed();
     if (valued)
         TgmSpreadSheetCell::LoadedValuesChanged(*rows, RowIndex());
+    FLoadedInOneStyle = oneStyle;
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint32 AColumn,
@@ -664,6 +677,8 @@ void TgmSpreadSheetTableRows::CellRowChanged(TgmSpreadSheetTableRowCells& ACells
         ACells.FBestFitDirty = false;
         --FBestFitDirtyCount;
     }
+    if (ADelta < 0)
+        ACells.FLoadedInOneStyle = false;
 }
 
 void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
@@ -674,6 +689,8 @@ void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
         return;
     }
     TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    if (cells)
+        cells->FLoadedInOneStyle = false;
     if (cells && !cells->IsEmpty() && !cells->FBestFitDirty) {
         cells->FBestFitDirty = true;
         ++FBestFitDirtyCount;
@@ -682,9 +699,11 @@ void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
 
 void TgmSpreadSheetTableRows::LoadedRowBestFitChanged(qint32 ARow)
 {
-    const TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
+    TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
     if (!cells || !cells->FBestFitDirty)
         RowBestFitChanged(ARow);
+    else
+        cells->FLoadedInOneStyle = false;
 }
 
 bool TgmSpreadSheetTableRows::RowBestFitIsDirty(qint32 ARow) const
@@ -723,10 +742,12 @@ void TgmSpreadSheetTableRows::MoveRowCells(qint32 ASource, qint32 ATarget)
     target.FCellCount = source.FCellCount;
     target.FCapacityBits = source.FCapacityBits;
     target.FBestFitDirty = source.FBestFitDirty;
+    target.FLoadedInOneStyle = source.FLoadedInOneStyle;
     source.FCellStore = nullptr;
     source.FCellCount = 0;
     source.FCapacityBits = 0;
     source.FBestFitDirty = false;
+    source.FLoadedInOneStyle = false;
     for (qint32 i = 0; i < target.FCellCount; ++i)
         target.ItemAt(i)->FRowId = target.FKey;
     FCellPages[size_t(ATarget >> CellPageBits)]->Used++;

@@ -115,6 +115,9 @@ public:
     // The position of the first cell whose column is >= AColumn (ItemCount
     // when there is none).
     qint32 PositionAtOrAfter(qint32 AColumn) const { return LowerBound(AColumn); }
+    // Whether a load gave every cell of the row one style and no formatted
+    // text, and nothing changed them since (a fit measures the first cell).
+    bool LoadedInOneStyle() const { return FLoadedInOneStyle; }
 
     // The first cell whose column is >= AColumn, or nullptr.
     TgmSpreadSheetCell* FindItem(qint32 AColumn) const;
@@ -208,7 +211,11 @@ private:
     // 0 while the cells are a run, else the array holds 1 << FCapacityBits.
     quint8 FCapacityBits = 0;
     // The row's automatic height is stale (rows without a row item).
-    bool FBestFitDirty = false;
+    bool FBestFitDirty : 1 = false;
+    // Every cell of the row came from a load in one style, and none holds a
+    // formatted text: fitting the row needs its first cell only. Any other
+    // change of the row's cells or their values and styles clears it.
+    bool FLoadedInOneStyle : 1 = false;
     // The rows list's slot and the row (RowKeyBits).
     quint32 FKey = 0;
 };

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -309,6 +310,84 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
             loaded->Sheet->RecalculateBestFit();
             ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
         }
+    }
+}
+
+// A row a load filed in one style is fitted by its first cell: whatever
+// changes one of its cells afterwards, or files another one into it, must
+// have the row measured cell by cell again.
+TEST(LoadedCells, ARowLoadedInOneStyleIsMeasuredWhollyOnceItsCellsChange)
+{
+    struct TCase
+    {
+        const char* Name;
+        // While the load reads the row's cells after the first batch, or
+        // after the load and the first fit.
+        bool WhileLoading;
+        std::function<void(TLoadedBook&, const std::vector<TgmSpreadSheetCellStyleHandle*>&)> Change;
+    };
+    const auto batch = [](TLoadedBook& ABook, int AColumn, TgmSpreadSheetCellStyleHandle* AStyle,
+                          TgmSpreadSheetSharedString* AString) {
+        TgmSpreadSheetLoadedCell cell;
+        cell.Column = AColumn;
+        cell.Style = AStyle;
+        cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+        cell.String = AString;
+        ABook.Sheet->Rows()->RowCells(0)->AppendLoadedCells(&cell, 1);
+    };
+    TLoadedCell rich;
+    rich.Text = QStringLiteral("ab");
+    rich.Rich = true;
+    const TCase cases[] = {
+        {"a batch in a larger font", true,
+         [&](TLoadedBook& ABook, const auto& AStyles) {
+             batch(ABook, 5, AStyles[2], ABook.Book.StringTable()->Add(QStringLiteral("b")));
+         }},
+        {"a batch of a formatted text", true,
+         [&](TLoadedBook& ABook, const auto&) { batch(ABook, 5, nullptr, ABook.String(rich)); }},
+        {"a blank cell in a larger font filed alone", true,
+         [](TLoadedBook& ABook, const auto& AStyles) {
+             ABook.Sheet->Rows()->RowCells(0)->AppendLoadedCell(6, AStyles[2]);
+         }},
+        {"a larger font given to a cell", false,
+         [](TLoadedBook& ABook, const auto&) { ABook.Sheet->GetCell(0, 3)->Style()->Font()->SetSize(20); }},
+        {"a formatted text put in a cell", false,
+         [&](TLoadedBook& ABook, const auto&) { ABook.Sheet->GetCell(0, 3)->SetAsSharedString(ABook.String(rich)); }},
+        {"a new cell in a larger font", false,
+         [](TLoadedBook& ABook, const auto&) {
+             ABook.Sheet->CreateCell(0, 9)->Style()->Font()->SetSize(20);
+         }},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TLoadedBook book;
+        const std::vector<TgmSpreadSheetCellStyleHandle*> styles = book.LoadedStyleHandles();
+        TgmSpreadSheetStates& state = book.Book.State();
+        state.Include(sssReading);
+        state.Include(sssReadingCells);
+        std::vector<TgmSpreadSheetLoadedCell> row(4);
+        for (int column = 0; column < 4; ++column) {
+            row[size_t(column)].Column = column;
+            row[size_t(column)].Kind = TgmSpreadSheetLoadedCell::lkFloat;
+            row[size_t(column)].Number = column;
+        }
+        TgmSpreadSheetTableRowCells& cells = *book.Sheet->Rows()->RowCells(0);
+        cells.AppendLoadedCells(row.data(), 4);
+        EXPECT_TRUE(cells.LoadedInOneStyle());
+        if (test.WhileLoading)
+            test.Change(book, styles);
+        state.Exclude(sssReadingCells);
+        state.Exclude(sssReading);
+        book.Sheet->CheckBestFit();
+        if (!test.WhileLoading) {
+            EXPECT_EQ(book.Sheet->Rows()->GetItemSize(0), book.Sheet->Rows()->DefaultSize());
+            test.Change(book, styles);
+            book.Sheet->CheckBestFit();
+        }
+        EXPECT_FALSE(cells.LoadedInOneStyle());
+        const int height = LoadedCellsRowHeight(*book.Sheet, 0);
+        EXPECT_GT(height, book.Sheet->Rows()->DefaultSize());
+        EXPECT_EQ(book.Sheet->Rows()->GetItemSize(0), height);
     }
 }
 
