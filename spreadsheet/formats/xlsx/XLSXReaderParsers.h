@@ -230,6 +230,10 @@ private:
     // one (AStray), files the cells gathered so far, then itself alone.
     void FileCell(const TRowsBlock& ABlock, const TRowsRecord& ARecord, TgmSpreadSheetTableRowCells& ARow,
                   int ARowIndex, bool AStray);
+    // Files the cells of the run at AAt into the row being filed, after the
+    // cells gathered so far; false, filing nothing, when the row does not
+    // take them together (its records are filed one by one then).
+    bool FileLoadedRun(const TRowsBlock& ABlock, size_t AAt);
     // Files the cells gathered into FLoadedCells into FLoadedRow.
     void FileLoadedCells();
     // The cell's inline string, or nullptr when the markup held none.

@@ -387,7 +387,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadColumn(const TgmXMLNode& ANode
 // One row, cell or error of a block.
 struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
 {
-    enum TKind : quint8 { rkRow, rkCell, rkStrayCell, rkError };
+    // A run (rkLoadedRun) stands before the first cells of a row: as many
+    // of them as it counts are ready as loaded cells (TRowsBlock::Loaded),
+    // which the reader's thread files in one go when the row takes them.
+    enum TKind : quint8 { rkRow, rkCell, rkStrayCell, rkError, rkLoadedRun };
     enum TValue : quint8 { rvNone, rvNumber, rvBadNumber, rvBoolean, rvError, rvSharedString, rvText, rvDate };
     // An error's kind (in CellType): a row or column reference past the
     // sheet.
@@ -403,6 +406,8 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
         rfCustomFormat = 32,
         rfBadHeight = 64
     };
+    // A run's flags: some of its cells have a style index, or a formula.
+    enum : quint8 { rlStyles = 1, rlFormulas = 2 };
     static constexpr qint32 NoStyle = INT_MIN;
 
     TKind Kind = rkCell;
@@ -413,7 +418,8 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
     // Column) and style. A cell: its row (a stray cell's; -1: the row read
     // last), column (-1: after the row's last cell) and style index
     // (NoStyle: none), its formula in the block's list (-1: none) and its
-    // inline strings there, InlineCount from Index on.
+    // inline strings there, InlineCount from Index on. A run: its loaded
+    // cells, InlineCount from Index on.
     qint32 Row = -1;
     qint32 Column = -1;
     qint32 Style = NoStyle;
@@ -442,6 +448,8 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     QByteArray Original;
     bool Kept = false;
     std::vector<TRowsRecord> Records;
+    // The cells of the runs, with their values; the styles are the records'.
+    std::vector<TgmSpreadSheetLoadedCell> Loaded;
     std::vector<TgmSpreadSheetXLSXFormulaElement> Formulas;
     std::vector<TInlineString> InlineStrings;
     int Deepest = 0;
@@ -462,6 +470,7 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     void Reset()
     {
         Records.clear();
+        Loaded.clear();
         Formulas.clear();
         InlineStrings.clear();
         Deepest = 0;
@@ -516,7 +525,13 @@ bool ContinuesCell(const TgmXMLPullParser& AParser)
 class TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader
 {
 public:
-    explicit TRowsReader(TRowsBlock& ABlock) : FBlock(ABlock), FRowSeen(!ABlock.First) {}
+    // AStrings: the workbook's shared strings, complete and no longer
+    // changing, by which the cells of the runs are made; nullptr makes no
+    // run.
+    TRowsReader(TRowsBlock& ABlock, const TgmSpreadSheetHashTableItemList* AStrings)
+        : FBlock(ABlock), FStrings(AStrings), FRowSeen(!ABlock.First)
+    {
+    }
     void Read();
 
 private:
@@ -547,8 +562,17 @@ private:
     // The markup of the element the parser is at, which it passes.
     static QByteArrayView ElementMarkup(TgmXMLPullParser& AParser);
     void Error(TRecord::TError AError, QByteArrayView AText);
+    // Adds the cell of record AAt to the row's run while the run takes it:
+    // the records it holds must follow one another, each a cell whose value
+    // is nothing, a number or a shared string that exists, and whose column
+    // follows the one before it; the first one that is not ends the run.
+    void ExtendRun(size_t AAt);
 
+    static constexpr size_t NoRun = size_t(-1);
     TRowsBlock& FBlock;
+    const TgmSpreadSheetHashTableItemList* FStrings;
+    // The record of the current row's run while it takes cells.
+    size_t FRun = NoRun;
     // Whether a row was read before the current tag: after the sheet's
     // first piece, one was (each piece before ended with a row end tag).
     bool FRowSeen;
@@ -639,6 +663,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadRow(TgmXMLPullPar
             row.Style = PullInt(AParser, "s", 0);
         }
     }
+    if (FStrings) {
+        FRun = FBlock.Records.size();
+        FBlock.Records.emplace_back().Kind = TRecord::rkLoadedRun;
+    }
     const int depth = AParser.Depth();
     while (AParser.Next() != TgmXMLPullParser::xptEnd && AParser.Depth() >= depth) {
         if (AParser.Token() != TgmXMLPullParser::xptStartElement)
@@ -649,6 +677,52 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadRow(TgmXMLPullPar
         } else
             AParser.SkipElement();
     }
+    FRun = NoRun;
+}
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ExtendRun(size_t AAt)
+{
+    TRecord& run = FBlock.Records[FRun];
+    const TRecord& record = FBlock.Records[AAt];
+    const qint32 previous = run.InlineCount > 0 ? FBlock.Loaded.back().Column : -1;
+    qint32 column = record.Column;
+    if (column < 0 && previous >= 0 && previous < TgmSpreadSheetXLSXReader::MaxColumn)
+        column = previous + 1;
+    TgmSpreadSheetLoadedCell cell;
+    cell.Column = column;
+    bool takes = AAt == FRun + 1 + size_t(run.InlineCount) && column > previous &&
+                 record.CellType != sxctRichText;
+    switch (record.Value) {
+    case TRecord::rvNone:
+        break;
+    case TRecord::rvNumber:
+        cell.Kind = TgmSpreadSheetLoadedCell::lkFloat;
+        cell.Number = record.Number;
+        break;
+    case TRecord::rvSharedString:
+        if (record.Index >= 0 && record.Index < FStrings->Count() && FStrings->Items(int(record.Index))) {
+            cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+            cell.String = static_cast<TgmSpreadSheetSharedString*>(FStrings->Items(int(record.Index)));
+        } else {
+            takes = false;
+        }
+        break;
+    default:
+        takes = false;
+        break;
+    }
+    if (!takes) {
+        FRun = NoRun;
+        return;
+    }
+    if (record.Style != TRecord::NoStyle)
+        run.Flags |= TRecord::rlStyles;
+    if (record.Formula >= 0)
+        run.Flags |= TRecord::rlFormulas;
+    if (run.InlineCount == 0)
+        run.Index = qint64(FBlock.Loaded.size());
+    FBlock.Loaded.push_back(cell);
+    ++run.InlineCount;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadStrayCell(TgmXMLPullParser& AParser)
@@ -749,6 +823,8 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ReadCell(TgmXMLPullPa
     } else if (content.HasValue) {
         ConvertValue(record, cellType, attributes.Type, content.Value);
     }
+    if (FRun != NoRun)
+        ExtendRun(at);
     return nextCell;
 }
 
@@ -918,8 +994,15 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
     FRowCells = nullptr;
     FLoadedCells.clear();
     FRowsTogether = TgmSpreadSheetXLSXReader::FileRowsTogether();
-    for (const TRowsRecord& record : ABlock.Records) {
+    const std::vector<TRowsRecord>& records = ABlock.Records;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TRowsRecord& record = records[i];
         switch (record.Kind) {
+        case TRowsRecord::rkLoadedRun:
+            // Taken, the run's cells are filed; else their records follow.
+            if (FRowCells && FileLoadedRun(ABlock, i))
+                i += size_t(record.InlineCount);
+            break;
         case TRowsRecord::rkRow:
             FileLoadedCells();
             FileRow(record);
@@ -949,6 +1032,39 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
     if (ABlock.Failure)
         std::rethrow_exception(ABlock.Failure);
     CheckRowsDepth(ABlock.Deepest);
+}
+
+bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(const TRowsBlock& ABlock, size_t AAt)
+{
+    const TRowsRecord& run = ABlock.Records[AAt];
+    const qint32 count = run.InlineCount;
+    if (count == 0)
+        return false;
+    // The run's cells go into the row at once when FileCell would have
+    // gathered each of them with the others.
+    TgmSpreadSheetTableRowCells& row = *FRowCells;
+    const TgmSpreadSheetLoadedCell* cells = ABlock.Loaded.data() + run.Index;
+    const qint32 last = FLoadedCells.empty() ? row.LastIndex() : FLoadedCells.back().Column;
+    if (!FRowsTogether || cells[0].Column <= last)
+        return false;
+    if (!(run.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas))) {
+        FileLoadedCells();
+        row.AppendLoadedCells(cells, count);
+        return true;
+    }
+    // A cell's style, then its formula, as FileCell takes them.
+    const TRowsRecord* records = ABlock.Records.data() + AAt + 1;
+    FLoadedRow = &row;
+    for (qint32 i = 0; i < count; ++i) {
+        const TRowsRecord& record = records[i];
+        TgmSpreadSheetLoadedCell& loaded = FLoadedCells.emplace_back(cells[i]);
+        if (record.Style != TRowsRecord::NoStyle)
+            loaded.Style = CellStyle(record.Style);
+        if (record.Formula >= 0)
+            FOwner.Formulas().Add(FView, FSheetIndex, FRowIndex, loaded.Column,
+                                  ABlock.Formulas[size_t(record.Formula)]);
+    }
+    return true;
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedCells()
@@ -1270,8 +1386,9 @@ class TgmSpreadSheetXLSXReaderRowsAhead
     using TRowsBlock = TParser::TRowsBlock;
 
 public:
+    // AStrings: the workbook's shared strings, read already (TRowsReader).
     TgmSpreadSheetXLSXReaderRowsAhead(TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-                                      int AWorkers);
+                                      const TgmSpreadSheetHashTableItemList* AStrings, int AWorkers);
     ~TgmSpreadSheetXLSXReaderRowsAhead();
     // False when no thread could be started: nothing is read then.
     bool Started() const { return FStarted; }
@@ -1345,6 +1462,7 @@ private:
     void OfferWork();
 
     TgmZIPStreamReader& FZip;
+    const TgmSpreadSheetHashTableItemList* FStrings;
     std::vector<TPart> FParts;
     const size_t FMaxPieces;
     // Pieces left for the earliest part still inflating.
@@ -1373,8 +1491,9 @@ private:
 };
 
 TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
-    TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts, int AWorkers)
-    : FZip(AZip), FMaxPieces(size_t(AWorkers) * 2 + 2), FReserved(size_t(AWorkers))
+    TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
+    const TgmSpreadSheetHashTableItemList* AStrings, int AWorkers)
+    : FZip(AZip), FStrings(AStrings), FMaxPieces(size_t(AWorkers) * 2 + 2), FReserved(size_t(AWorkers))
 {
     for (auto& [name, entry] : AParts) {
         TPart& part = FParts.emplace_back();
@@ -1388,6 +1507,7 @@ TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
         auto block = std::make_unique<TRowsBlock>();
         block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
         block->Records.reserve(size_t(RowsPieceSize / 20));
+        block->Loaded.reserve(size_t(RowsPieceSize / 20));
         FFree.push_back(std::move(block));
     }
     try {
@@ -1506,7 +1626,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
         return;
     }
     ALock.unlock();
-    TParser::TRowsReader(*piece).Read();
+    TParser::TRowsReader(*piece, FStrings).Read();
     const bool cells = !piece->Records.empty();
     ALock.lock();
     piece->Parsed = true;
@@ -1742,7 +1862,8 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(TgmSpreadSheetXLSXReader&
     std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> parts;
     for (const QByteArray& name : APartNames)
         parts.emplace_back(name, zip->Find(QByteArrayView(name).sliced(name.startsWith('.') ? 1 : 0)));
-    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), threads - 1);
+    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), &AOwner.SharedStrings(),
+                                                                threads - 1);
     if (!ahead->Started())
         return nullptr;
     return ahead;
@@ -1779,7 +1900,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         block.First = true;
         block.Text = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
                                       QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
-        TRowsReader(block).Read();
+        TRowsReader(block, &FOwner.SharedStrings()).Read();
         FileRows(block);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
         QByteArray outline = FPart.first(begin);
@@ -1811,7 +1932,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             TRowsBlock block;
             block.First = true;
             while (cutter.Next(block.Text)) {
-                TRowsReader(block).Read();
+                TRowsReader(block, &FOwner.SharedStrings()).Read();
                 FileRows(block);
                 FOwner.Formulas().PieceFiled();
                 parsed += block.Text.size();

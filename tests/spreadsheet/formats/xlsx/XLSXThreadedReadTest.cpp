@@ -441,6 +441,53 @@ TEST(XLSXThreadedRead, BigGeneratedBooksReadAsOnOneThread)
     ExpectSameOnEveryThreadCount(GeneratedBook(2, 4000, 3, true), QStringLiteral("damaged rows"));
 }
 
+// Parsing threads hand the plain cells that open a row over ready to file;
+// the rows below end that run of cells in every way a row can, and each
+// sheet must come out as its cells filed one by one.
+TEST(XLSXThreadedRead, RowsWhosePlainCellsComeReadyReadAsCellByCell)
+{
+    const QByteArray main = GeneratedMainNamespaces;
+    std::vector<std::pair<QByteArray, QByteArray>> parts = GeneratedPackageParts(2);
+    parts.emplace_back("xl/sharedStrings.xml", "<sst " + main + "><si><t>one</t></si><si><r><rPr><b/></rPr><t>Bold</t>"
+                                                                "</r><r><t> rest</t></r></si><si><t>three</t></si></sst>");
+    parts.emplace_back("xl/styles.xml", "<styleSheet " + main + "><fonts><font><sz val=\"11\"/></font><font><b/><sz val=\"16\"/>"
+                                        "</font></fonts><fills><fill><patternFill/></fill></fills><borders><border/>"
+                                        "</borders><cellXfs><xf/><xf fontId=\"1\"/><xf numFmtId=\"10\"/></cellXfs></styleSheet>");
+    const QByteArray rows[] = {
+        // Styles, a formatted text, blank cells of a type and of a style.
+        "<c r=\"A@\" s=\"1\"><v>1.5</v></c><c r=\"B@\" s=\"2\"><v>2</v></c><c r=\"C@\" t=\"s\"><v>1</v></c>"
+        "<c r=\"D@\" t=\"s\"/><c r=\"E@\" s=\"1\"/>",
+        // Formulas with their values, cells without a reference.
+        "<c r=\"A@\"><f>B@*2</f><v>4</v></c><c r=\"B@\"><v>2</v></c><c t=\"s\"><v>0</v></c><c><f>A@+1</f><v>5</v></c>"
+        "<c><v>3</v></c>",
+        // A column that goes back, then on.
+        "<c r=\"C@\"><v>1</v></c><c r=\"B@\"><v>2</v></c><c r=\"D@\"><v>3</v></c>",
+        // Values that end the run: a text, a truth value, a date, an error,
+        // an inline string, a value that is no number, then plain again.
+        "<c r=\"A@\"><v>1</v></c><c r=\"B@\" t=\"str\"><v>x</v></c><c r=\"C@\" t=\"b\"><v>1</v></c>"
+        "<c r=\"D@\"><v>2</v></c>",
+        "<c r=\"A@\"><v>1</v></c><c r=\"B@\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"C@\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"D@\" t=\"d\"><v>2020-01-02</v></c><c r=\"E@\"><v>7</v></c>",
+        // The last columns, and an empty row.
+        "<c r=\"XFB@\"><v>1</v></c><c><v>2</v></c><c t=\"s\"><v>2</v></c>",
+        "",
+    };
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        QByteArray data = "<worksheet " + main + "><sheetData>";
+        for (int row = 1; row <= 400; ++row) {
+            const QByteArray r = QByteArray::number(row);
+            // The rows of the second sheet come twice now and then: the
+            // second time, its cells go after those of the first.
+            const int written = sheet == 2 && row % 7 == 0 ? row - 1 : row;
+            QByteArray cells = rows[size_t(row) % std::size(rows)];
+            cells.replace('@', QByteArray::number(written));
+            data += "<row r=\"" + QByteArray::number(written) + "\">" + cells + "</row>";
+        }
+        parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet) + ".xml", data + "</sheetData></worksheet>");
+    }
+    ExpectSameOnEveryThreadCount(gmTestZipPackage(parts), QStringLiteral("rows ending their runs"), {2, 5});
+}
+
 TEST(XLSXThreadedRead, AFailureInALatePieceFailsTheLoadAsOnOneThread)
 {
     // A wrong shared string index, a value that is no number and a row
