@@ -247,12 +247,15 @@ void TgmSpreadSheetTableRowCells::AppendRun(TgmSpreadSheetCell* const* ACells, q
         rows->CellRowChanged(*this, 1);
 }
 
-bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const
+bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
+                                                 bool AColumnsRise) const
 {
     const TgmSpreadSheetTableRows* rows = Rows();
     if (!rows->View()->IsReadingDocument() || !TgmSpreadSheetCell::TakesLoadedValues(*rows))
         return false;
     qint32 previous = LastIndex();
+    if (AColumnsRise)
+        return ACells[0].Column > previous;
     for (qint32 i = 0; i < ACount; ++i) {
         const TgmSpreadSheetLoadedCell& cell = ACells[i];
         if (cell.Column <= previous || cell.Column > gmMaxColumnIndex ||
@@ -263,11 +266,12 @@ bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell*
     return true;
 }
 
-void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount)
+void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
+                                                    TgmSpreadSheetLoadedRunFacts AFacts)
 {
     if (ACount <= 0)
         return;
-    if (!TakesLoadedRun(ACells, ACount)) {
+    if (!TakesLoadedRun(ACells, ACount, AFacts.ColumnsRise)) {
         for (qint32 i = 0; i < ACount; ++i) {
             const TgmSpreadSheetLoadedCell& loaded = ACells[i];
             TgmSpreadSheetCell* cell = AppendLoadedCell(loaded.Column, loaded.Style);
@@ -319,7 +323,7 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
                 if (!rowStyle)
                     rowStyle = made[i]->FStyleObject;
                 oneStyle = made[i]->FStyleObject == rowStyle &&
-                           (loaded[i].Kind != TgmSpreadSheetLoadedCell::lkSharedString ||
+                           (AFacts.PlainTexts || loaded[i].Kind != TgmSpreadSheetLoadedCell::lkSharedString ||
                             loaded[i].String->StreamKind() == 0);
             }
         }

@@ -57,6 +57,16 @@ class TgmSpreadSheetSharedString;
 class TgmSpreadSheetTableRow;
 class TgmSpreadSheetTableRows;
 
+// What a file reader knows of the cells it hands over together, which
+// AppendLoadedCells then takes as given: their columns rise from one to the
+// next within the sheet, each shared string is given, and none of them is a
+// formatted text.
+struct TgmSpreadSheetLoadedRunFacts
+{
+    bool ColumnsRise = false;
+    bool PlainTexts = false;
+};
+
 // A cell a file reader hands over with the rest of its row
 // (TgmSpreadSheetTableRowCells::AppendLoadedCells): its column, its style
 // (nullptr: the one a new cell takes) and its first value, a number, an
@@ -140,7 +150,8 @@ public:
     // marked once). Cells whose columns do not rise after the row's last
     // cell, or a sheet that does not read a document, take that road cell
     // by cell.
-    void AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount);
+    void AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
+                           TgmSpreadSheetLoadedRunFacts AFacts = {});
     // The neighbours of a cell of this row.
     TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
     TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
@@ -203,7 +214,7 @@ private:
     // InsertAt for each of ACount new cells after the row's last one.
     void AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount);
     // Whether AppendLoadedCells may make the cells as one run.
-    bool TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount) const;
+    bool TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount, bool AColumnsRise) const;
 
     // The first cell (a run) or the array of pointers.
     void* FCellStore = nullptr;

@@ -406,8 +406,9 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
         rfCustomFormat = 32,
         rfBadHeight = 64
     };
-    // A run's flags: some of its cells have a style index, or a formula.
-    enum : quint8 { rlStyles = 1, rlFormulas = 2 };
+    // A run's flags: some of its cells have a style index, or a formula; a
+    // shared string among them is a formatted text.
+    enum : quint8 { rlStyles = 1, rlFormulas = 2, rlFormattedTexts = 4 };
     static constexpr qint32 NoStyle = INT_MIN;
 
     TKind Kind = rkCell;
@@ -719,6 +720,8 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ExtendRun(size_t AAt)
         run.Flags |= TRecord::rlStyles;
     if (record.Formula >= 0)
         run.Flags |= TRecord::rlFormulas;
+    if (cell.Kind == TgmSpreadSheetLoadedCell::lkSharedString && cell.String->StreamKind() != 0)
+        run.Flags |= TRecord::rlFormattedTexts;
     if (run.InlineCount == 0)
         run.Index = qint64(FBlock.Loaded.size());
     FBlock.Loaded.push_back(cell);
@@ -1049,7 +1052,7 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(const TRowsBlock& AB
         return false;
     if (!(run.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas))) {
         FileLoadedCells();
-        row.AppendLoadedCells(cells, count);
+        row.AppendLoadedCells(cells, count, {true, !(run.Flags & TRowsRecord::rlFormattedTexts)});
         return true;
     }
     // A cell's style, then its formula, as FileCell takes them.
