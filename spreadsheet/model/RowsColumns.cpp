@@ -293,7 +293,7 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
     // Whether the row stays in one style without formatted texts; its style
     // then is the first cell's (a cell just made holds its handle itself).
     bool oneStyle = wasEmpty || FLoadedInOneStyle;
-    quintptr rowStyle = wasEmpty ? 0 : ItemAt(0)->FStyleObject;
+    const TgmSpreadSheetCell* styled = wasEmpty ? nullptr : ItemAt(0);
     TgmSpreadSheetTableItem* column = nullptr;
     constexpr qint32 Batch = 256;
     void* slots[Batch];
@@ -320,9 +320,9 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
                 row->CellAdded(made[i]);
             valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
             if (oneStyle) {
-                if (!rowStyle)
-                    rowStyle = made[i]->FStyleObject;
-                oneStyle = made[i]->FStyleObject == rowStyle &&
+                if (!styled)
+                    styled = made[i];
+                oneStyle = made[i]->FStyleObject == styled->FStyleObject &&
                            (AFacts.PlainTexts || loaded[i].Kind != TgmSpreadSheetLoadedCell::lkSharedString ||
                             loaded[i].String->StreamKind() == 0);
             }

@@ -286,6 +286,9 @@ private:
     // Cells gathered for FLoadedRow, in the order of their records.
     std::vector<TgmSpreadSheetLoadedCell> FLoadedCells;
     TgmSpreadSheetTableRowCells* FLoadedRow = nullptr;
+    // What the run that gathered FLoadedCells knows of them, while no other
+    // cell joined them.
+    TgmSpreadSheetLoadedRunFacts FLoadedFacts;
     bool FRowsTogether = true;
     // The part's text as far as it was inflated: up to its sheetData and
     // the first rows. The rest (FRest) is inflated a piece of rows at a

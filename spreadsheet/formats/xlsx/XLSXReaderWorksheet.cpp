@@ -996,6 +996,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
 {
     FRowCells = nullptr;
     FLoadedCells.clear();
+    FLoadedFacts = {};
     FRowsTogether = TgmSpreadSheetXLSXReader::FileRowsTogether();
     const std::vector<TRowsRecord>& records = ABlock.Records;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -1050,13 +1051,15 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(const TRowsBlock& AB
     const qint32 last = FLoadedCells.empty() ? row.LastIndex() : FLoadedCells.back().Column;
     if (!FRowsTogether || cells[0].Column <= last)
         return false;
+    const TgmSpreadSheetLoadedRunFacts facts{true, !(run.Flags & TRowsRecord::rlFormattedTexts)};
     if (!(run.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas))) {
         FileLoadedCells();
-        row.AppendLoadedCells(cells, count, {true, !(run.Flags & TRowsRecord::rlFormattedTexts)});
+        row.AppendLoadedCells(cells, count, facts);
         return true;
     }
     // A cell's style, then its formula, as FileCell takes them.
     const TRowsRecord* records = ABlock.Records.data() + AAt + 1;
+    FLoadedFacts = FLoadedCells.empty() ? facts : TgmSpreadSheetLoadedRunFacts();
     FLoadedRow = &row;
     for (qint32 i = 0; i < count; ++i) {
         const TRowsRecord& record = records[i];
@@ -1074,8 +1077,9 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedCells()
 {
     if (FLoadedCells.empty())
         return;
-    FLoadedRow->AppendLoadedCells(FLoadedCells.data(), qint32(FLoadedCells.size()));
+    FLoadedRow->AppendLoadedCells(FLoadedCells.data(), qint32(FLoadedCells.size()), FLoadedFacts);
     FLoadedCells.clear();
+    FLoadedFacts = {};
 }
 
 void TgmSpreadSheetXLSXReaderWorksheetParser::FileRow(const TRowsRecord& ARecord)
@@ -1144,6 +1148,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileCell(const TRowsBlock& ABlock,
     if (!AStray && FRowsTogether && column > last && ARecord.CellType != sxctRichText && plainValue) {
         TgmSpreadSheetLoadedCell& loaded = FLoadedCells.emplace_back();
         FLoadedRow = &ARow;
+        FLoadedFacts = {};
         loaded.Column = column;
         loaded.Style = style;
         if (ARecord.Value == TRowsRecord::rvNumber) {
