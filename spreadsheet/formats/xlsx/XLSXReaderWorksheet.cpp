@@ -18,6 +18,7 @@
 #include "spreadsheet/formats/xml/XmlMarkupScanner.h"
 #include "spreadsheet/formats/xml/XmlPullParser.h"
 #include "platform/CodePages.h"
+#include "platform/HugePageAllocator.h"
 #include "platform/ThreadPriority.h"
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/styles/CellStyles.h"
@@ -53,6 +54,9 @@ namespace {
 
 // The rows of a sheet are inflated and read in pieces of about this size.
 constexpr qint64 RowsPieceSize = qint64(1) << 20;
+// The fewest run cells a piece reserves: as many as make its array a block
+// of its own (TgmHugePageAllocator).
+constexpr size_t MappedLoadedCells = (size_t(2) << 20) / sizeof(TgmSpreadSheetLoadedCell);
 
 // Parses a decimal number the whole text holds ("." as separator).
 bool TryParseFloat(QByteArrayView AText, double& AValue)
@@ -448,9 +452,12 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     // the rows: what follows them is then read from here.
     QByteArray Original;
     bool Kept = false;
-    std::vector<TRowsRecord> Records;
-    // The cells of the runs, with their values; the styles are the records'.
-    std::vector<TgmSpreadSheetLoadedCell> Loaded;
+    // The records, and the cells of the runs with their values (the styles
+    // are the records'). A piece's arrays are mapped on their own: they go
+    // back to the system with the piece, rather than staying with the heap
+    // of the thread that grew them, or with the process once the load ends.
+    std::vector<TRowsRecord, TgmHugePageAllocator<TRowsRecord>> Records;
+    std::vector<TgmSpreadSheetLoadedCell, TgmHugePageAllocator<TgmSpreadSheetLoadedCell>> Loaded;
     std::vector<TgmSpreadSheetXLSXFormulaElement> Formulas;
     std::vector<TInlineString> InlineStrings;
     int Deepest = 0;
@@ -998,7 +1005,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
     FLoadedCells.clear();
     FLoadedFacts = {};
     FRowsTogether = TgmSpreadSheetXLSXReader::FileRowsTogether();
-    const std::vector<TRowsRecord>& records = ABlock.Records;
+    const auto& records = ABlock.Records;
     for (size_t i = 0; i < records.size(); ++i) {
         const TRowsRecord& record = records[i];
         switch (record.Kind) {
@@ -1515,7 +1522,7 @@ TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
         auto block = std::make_unique<TRowsBlock>();
         block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
         block->Records.reserve(size_t(RowsPieceSize / 20));
-        block->Loaded.reserve(size_t(RowsPieceSize / 20));
+        block->Loaded.reserve(std::max(size_t(RowsPieceSize / 20), MappedLoadedCells));
         FFree.push_back(std::move(block));
     }
     try {
