@@ -446,8 +446,14 @@ void TgmSpreadSheetTableRow::operator delete(void* APointer)
 
 TgmSpreadSheetTableRow::~TgmSpreadSheetTableRow()
 {
-    if (BestFitIsDirty() && IsLinked())
-        static_cast<TgmSpreadSheetTableRows*>(Items())->FBestFitDirtyCount--;
+    if (!BestFitIsDirty() || !IsLinked())
+        return;
+    auto* rows = static_cast<TgmSpreadSheetTableRows*>(Items());
+    rows->FBestFitDirtyCount--;
+    // An item that goes before it was fitted (a pack takes an item of the
+    // default height, such as one a style change made) leaves the mark to
+    // the row's cells, whose height is still stale.
+    rows->RowCellsBestFitChanged(Index());
 }
 
 TgmSpreadSheetTableRowCells* TgmSpreadSheetTableRow::Cells() const
@@ -688,10 +694,18 @@ void TgmSpreadSheetTableRows::CellRowChanged(TgmSpreadSheetTableRowCells& ACells
 void TgmSpreadSheetTableRows::RowBestFitChanged(qint32 ARow)
 {
     if (TgmSpreadSheetTableRow* row = GetItem(ARow)) {
+        // The item's fit measures the cells too.
+        if (TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow))
+            cells->FLoadedInOneStyle = false;
         if (!row->CustomSize())
             row->SetBestFitIsDirty(true);
         return;
     }
+    RowCellsBestFitChanged(ARow);
+}
+
+void TgmSpreadSheetTableRows::RowCellsBestFitChanged(qint32 ARow)
+{
     TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
     if (cells)
         cells->FLoadedInOneStyle = false;

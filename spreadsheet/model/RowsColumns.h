@@ -357,6 +357,8 @@ public:
     TgmSpreadSheetCell* CreateCell(qint32 ARow, qint32 AColumn);
     // A cell of ARow changed: the row's automatic height is stale.
     void RowBestFitChanged(qint32 ARow);
+    // The same, marked on the row's cells whether or not it has an item.
+    void RowCellsBestFitChanged(qint32 ARow);
     // RowBestFitChanged for a value read into a row: a row already marked
     // is not looked up again (the fit pass refits a marked row through its
     // item too, should it have one).

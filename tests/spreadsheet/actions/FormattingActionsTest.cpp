@@ -138,6 +138,25 @@ TEST_F(FormattingActionsTest, FontSizeStepsAndLitButtons)
     EXPECT_EQ(Sheet->Cells(0, 0)->Style()->AlignHorzIndent(), 0);
 }
 
+TEST_F(FormattingActionsTest, ALargerFontFitsTheRowAgain)
+{
+    // A row of its cells' height grows with the font given to them, and
+    // shrinks back with the undo: the row item the change makes goes with
+    // the pack before the row is fitted, and leaves the mark to the row.
+    SetText(0, 0, QStringLiteral("abc"));
+    SetText(0, 1, QStringLiteral("def"));
+    Sheet->CheckBestFit();
+    const int height = Sheet->Rows()->GetItemSize(0);
+    Select(TRect(0, 0, 0, 0));
+    for (int step = 0; step < 8; ++step)
+        Make<TgmSpreadSheetIncreaseFontSize>()->trigger();
+    Sheet->CheckBestFit();
+    EXPECT_GT(Sheet->Rows()->GetItemSize(0), height + 10);
+    Book.History()->Undo(8);
+    Sheet->CheckBestFit();
+    EXPECT_EQ(Sheet->Rows()->GetItemSize(0), height);
+}
+
 TEST_F(FormattingActionsTest, ClearFormatsLeavesTheStyleOfAWholeColumn)
 {
     Sheet->Columns()->CreateItem(1)->Style()->SetWordWrap(true);

@@ -351,6 +351,11 @@ TEST(LoadedCells, ARowLoadedInOneStyleIsMeasuredWhollyOnceItsCellsChange)
          }},
         {"a larger font given to a cell", false,
          [](TLoadedBook& ABook, const auto&) { ABook.Sheet->GetCell(0, 3)->Style()->Font()->SetSize(20); }},
+        {"a larger font given to a cell of a row with an item", false,
+         [](TLoadedBook& ABook, const auto&) {
+             ABook.Sheet->Rows()->CreateItem(0);
+             ABook.Sheet->GetCell(0, 3)->Style()->Font()->SetSize(20);
+         }},
         {"a formatted text put in a cell", false,
          [&](TLoadedBook& ABook, const auto&) { ABook.Sheet->GetCell(0, 3)->SetAsSharedString(ABook.String(rich)); }},
         {"a new cell in a larger font", false,

@@ -121,10 +121,21 @@ TEST_F(RowsColumnsTest, CheckBestFitRefitsDirtyRowsOnly)
     EXPECT_EQ(Rows.BestFitDirtyCount(), 0);
     EXPECT_FALSE(custom->BestFitIsDirty());
 
-    // A style change of a row marks it; deleting a dirty row forgets it.
+    // A style change of a row marks it. A dirty row item that goes leaves
+    // the mark to the cells of its row: they are fitted still, and need an
+    // item of their height again.
     fitted->BestFitChanged();
     EXPECT_EQ(Rows.BestFitDirtyCount(), 1);
     Rows.DeleteItem(fitted);
+    EXPECT_EQ(Rows.BestFitDirtyCount(), 1);
+    Rows.CheckBestFit();
+    EXPECT_EQ(Rows.BestFitDirtyCount(), 0);
+    ASSERT_NE(Rows.GetItem(1), nullptr);
+    EXPECT_EQ(Rows.GetItem(1)->Size(), 40);
+    // Without cells, nothing is left to fit.
+    Rows.GetItem(1)->BestFitChanged();
+    Rows.FindRowCells(1)->Clear();
+    Rows.DeleteItem(Rows.GetItem(1));
     EXPECT_EQ(Rows.BestFitDirtyCount(), 0);
 }
 
