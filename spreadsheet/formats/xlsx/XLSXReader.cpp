@@ -1294,6 +1294,20 @@ void TgmSpreadSheetXLSXReader::SetStreamSharedStrings(bool AValue)
     StreamStrings = AValue;
 }
 
+const TgmSpreadSheetXLSXRunStrings& TgmSpreadSheetXLSXReader::RunStrings()
+{
+    // Made again only when the list has grown since.
+    const size_t count = size_t(FSharedStrings.Count());
+    if (FRunStrings.List && FRunStrings.Formatted.size() == count)
+        return FRunStrings;
+    FRunStrings.List = &FSharedStrings;
+    FRunStrings.Formatted.assign(count, false);
+    for (size_t i = 0; i < count; ++i)
+        if (const auto* text = static_cast<const TgmSpreadSheetSharedString*>(FSharedStrings.Items(int(i))))
+            FRunStrings.Formatted[i] = text->StreamKind() != 0;
+    return FRunStrings;
+}
+
 void TgmSpreadSheetXLSXReader::ReadSharedStrings(const QByteArray& APartName)
 {
     QByteArray data = ReadFile(APartName);

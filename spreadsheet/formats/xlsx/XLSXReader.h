@@ -361,6 +361,17 @@ struct TgmSpreadSheetXLSXConditionalFormulaInfo
     QString Text;
 };
 
+// The shared strings as the parsing of rows takes them once all are read:
+// the list, and which of its texts are formatted, asked of each text once.
+// Threads parsing rows ahead look here rather than at the texts, whose
+// reference counts the reader's thread changes meanwhile: a text read there
+// would move its memory from core to core with every reference taken.
+struct TgmSpreadSheetXLSXRunStrings
+{
+    const TgmSpreadSheetHashTableItemList* List = nullptr;
+    std::vector<bool> Formatted;
+};
+
 // Picture parts already read, by part name, so that a picture several
 // drawings show is read once. Each entry holds a reference on its image.
 class TgmSpreadSheetXLSXReaderEmbeddedImageIndex
@@ -415,6 +426,8 @@ public:
     TgmSpreadSheetHashTableItemList& Styles() { return FStyles; }
     TgmSpreadSheetHashTableItemList& Fonts() { return FFonts; }
     TgmSpreadSheetHashTableItemList& SharedStrings() { return FSharedStrings; }
+    // The shared strings as the rows' parsing takes them once all are read.
+    const TgmSpreadSheetXLSXRunStrings& RunStrings();
     TgmSpreadSheetHashTableItemList& ConditionalFormattingStyles() { return FConditionalFormattingStyles; }
     std::vector<TColor>& ThemedColors() { return FThemedColors; }
     QHash<QByteArray, TColor>& ColorMap() { return FColorMap; }
@@ -490,6 +503,7 @@ private:
     TgmSpreadSheetHashTableItemList FFormats;
     TgmSpreadSheetHashTableItemList FStyles;
     TgmSpreadSheetHashTableItemList FSharedStrings;
+    TgmSpreadSheetXLSXRunStrings FRunStrings;
     TgmSpreadSheetXLSXFormulaAsTextInfoList FFormulasRefs;
     std::vector<TgmSpreadSheetXLSXHyperlinkInfo> FHyperlinks;
     std::vector<std::pair<TgmSpreadSheetContainer*, QString>> FContainerHyperlinks;

@@ -536,7 +536,7 @@ public:
     // AStrings: the workbook's shared strings, complete and no longer
     // changing, by which the cells of the runs are made; nullptr makes no
     // run.
-    TRowsReader(TRowsBlock& ABlock, const TgmSpreadSheetHashTableItemList* AStrings)
+    TRowsReader(TRowsBlock& ABlock, const TgmSpreadSheetXLSXRunStrings* AStrings)
         : FBlock(ABlock), FStrings(AStrings), FRowSeen(!ABlock.First)
     {
     }
@@ -578,7 +578,7 @@ private:
 
     static constexpr size_t NoRun = size_t(-1);
     TRowsBlock& FBlock;
-    const TgmSpreadSheetHashTableItemList* FStrings;
+    const TgmSpreadSheetXLSXRunStrings* FStrings;
     // The record of the current row's run while it takes cells.
     size_t FRun = NoRun;
     // Whether a row was read before the current tag: after the sheet's
@@ -700,6 +700,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ExtendRun(size_t AAt)
     cell.Column = column;
     bool takes = AAt == FRun + 1 + size_t(run.InlineCount) && column > previous &&
                  record.CellType != sxctRichText;
+    bool formatted = false;
     switch (record.Value) {
     case TRecord::rvNone:
         break;
@@ -708,9 +709,10 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ExtendRun(size_t AAt)
         cell.Number = record.Number;
         break;
     case TRecord::rvSharedString:
-        if (record.Index >= 0 && record.Index < FStrings->Count() && FStrings->Items(int(record.Index))) {
+        if (record.Index >= 0 && record.Index < FStrings->List->Count() && FStrings->List->Items(int(record.Index))) {
             cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
-            cell.String = static_cast<TgmSpreadSheetSharedString*>(FStrings->Items(int(record.Index)));
+            cell.String = static_cast<TgmSpreadSheetSharedString*>(FStrings->List->Items(int(record.Index)));
+            formatted = FStrings->Formatted[size_t(record.Index)];
         } else {
             takes = false;
         }
@@ -727,7 +729,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ExtendRun(size_t AAt)
         run.Flags |= TRecord::rlStyles;
     if (record.Formula >= 0)
         run.Flags |= TRecord::rlFormulas;
-    if (cell.Kind == TgmSpreadSheetLoadedCell::lkSharedString && cell.String->StreamKind() != 0)
+    if (formatted)
         run.Flags |= TRecord::rlFormattedTexts;
     if (run.InlineCount == 0)
         run.Index = qint64(FBlock.Loaded.size());
@@ -1403,7 +1405,7 @@ class TgmSpreadSheetXLSXReaderRowsAhead
 public:
     // AStrings: the workbook's shared strings, read already (TRowsReader).
     TgmSpreadSheetXLSXReaderRowsAhead(TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-                                      const TgmSpreadSheetHashTableItemList* AStrings, int AWorkers);
+                                      const TgmSpreadSheetXLSXRunStrings* AStrings, int AWorkers);
     ~TgmSpreadSheetXLSXReaderRowsAhead();
     // False when no thread could be started: nothing is read then.
     bool Started() const { return FStarted; }
@@ -1477,7 +1479,7 @@ private:
     void OfferWork();
 
     TgmZIPStreamReader& FZip;
-    const TgmSpreadSheetHashTableItemList* FStrings;
+    const TgmSpreadSheetXLSXRunStrings* FStrings;
     std::vector<TPart> FParts;
     const size_t FMaxPieces;
     // Pieces left for the earliest part still inflating.
@@ -1507,7 +1509,7 @@ private:
 
 TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
     TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-    const TgmSpreadSheetHashTableItemList* AStrings, int AWorkers)
+    const TgmSpreadSheetXLSXRunStrings* AStrings, int AWorkers)
     : FZip(AZip), FStrings(AStrings), FMaxPieces(size_t(AWorkers) * 2 + 2), FReserved(size_t(AWorkers))
 {
     for (auto& [name, entry] : AParts) {
@@ -1877,7 +1879,7 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(TgmSpreadSheetXLSXReader&
     std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> parts;
     for (const QByteArray& name : APartNames)
         parts.emplace_back(name, zip->Find(QByteArrayView(name).sliced(name.startsWith('.') ? 1 : 0)));
-    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), &AOwner.SharedStrings(),
+    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), &AOwner.RunStrings(),
                                                                 threads - 1);
     if (!ahead->Started())
         return nullptr;
@@ -1915,7 +1917,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
         block.First = true;
         block.Text = uiCodePageToUtf8(encoding.sliced(8).toByteArray().toInt(),
                                       QByteArrayView(FPart).sliced(begin, FSheetDataEnd - begin));
-        TRowsReader(block, &FOwner.SharedStrings()).Read();
+        TRowsReader(block, &FOwner.RunStrings()).Read();
         FileRows(block);
         const qsizetype close = FPart.indexOf('>', FSheetDataEnd);
         QByteArray outline = FPart.first(begin);
@@ -1947,7 +1949,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::ReadSheetData()
             TRowsBlock block;
             block.First = true;
             while (cutter.Next(block.Text)) {
-                TRowsReader(block, &FOwner.SharedStrings()).Read();
+                TRowsReader(block, &FOwner.RunStrings()).Read();
                 FileRows(block);
                 FOwner.Formulas().PieceFiled();
                 parsed += block.Text.size();
