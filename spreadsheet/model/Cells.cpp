@@ -125,10 +125,6 @@ TgmSpreadSheetCell::TgmSpreadSheetCell(TgmSpreadSheetTableRow* ARow, qint32 ACol
 {
 }
 
-TgmSpreadSheetCell::TgmSpreadSheetCell(quint32 ARowKey, qint32 AColumn) : FRowId(ARowKey), FColumn(quint16(AColumn))
-{
-}
-
 TgmSpreadSheetTableRows* TgmSpreadSheetCell::Rows() const
 {
     return TgmSpreadSheetTableRows::FromSlot(FRowId >> TgmSpreadSheetTableRowCells::RowKeyBits);
@@ -888,24 +884,6 @@ bool TgmSpreadSheetCell::TakesLoadedValues(const TgmSpreadSheetTableRows& ARows)
     // Whatever watches values is told cell by cell.
     auto* view = static_cast<const TgmSpreadSheetTableView*>(ARows.View());
     return !view->FormulaController()->WatchesCellValues();
-}
-
-bool TgmSpreadSheetCell::StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue)
-{
-    switch (AValue.Kind) {
-    case TgmSpreadSheetLoadedCell::lkBlank:
-        return false;
-    case TgmSpreadSheetLoadedCell::lkFloat:
-        SetData(AValue.Number);
-        FDataType = cdtFloat;
-        return true;
-    case TgmSpreadSheetLoadedCell::lkSharedString:
-        // The caller takes the text's reference.
-        SetData(AValue.String);
-        FDataType = cdtString;
-        return true;
-    }
-    return false;
 }
 
 void TgmSpreadSheetCell::LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow)

@@ -288,7 +288,8 @@ private:
     friend class TgmSpreadSheetTableRows;
 
     // A cell of the row a rows list's key names (TgmSpreadSheetTableRowCells).
-    TgmSpreadSheetCell(quint32 ARowKey, qint32 AColumn);
+    // Inline: a load makes millions of them in a row.
+    TgmSpreadSheetCell(quint32 ARowKey, qint32 AColumn) : FRowId(ARowKey), FColumn(quint16(AColumn)) {}
 
     // Gives currency and date-time values their default number format.
     void ApplyDefaultNumberFormat();
@@ -342,9 +343,10 @@ private:
     // (TgmSpreadSheetTableRowCells::AppendLoadedCells): whether the sheet
     // lets their values skip the per-cell report; a new cell's value stored
     // (true when it has one; the caller takes a text's reference); what
-    // LoadedValueChanged reports, once for the row.
+    // LoadedValueChanged reports, once for the row. StoreLoadedValue is
+    // defined beside its one caller, whose loop over the cells takes it in.
     static bool TakesLoadedValues(const TgmSpreadSheetTableRows& ARows);
-    bool StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue);
+    inline bool StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue);
     static void LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow);
     // Frees what the value owns (formula) or releases (string); the cell is
     // blank afterwards.

@@ -266,6 +266,24 @@ bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell*
     return true;
 }
 
+bool TgmSpreadSheetCell::StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue)
+{
+    switch (AValue.Kind) {
+    case TgmSpreadSheetLoadedCell::lkBlank:
+        return false;
+    case TgmSpreadSheetLoadedCell::lkFloat:
+        SetData(AValue.Number);
+        FDataType = cdtFloat;
+        return true;
+    case TgmSpreadSheetLoadedCell::lkSharedString:
+        // The caller takes the text's reference.
+        SetData(AValue.String);
+        FDataType = cdtString;
+        return true;
+    }
+    return false;
+}
+
 void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
                                                     TgmSpreadSheetLoadedRunFacts AFacts)
 {
@@ -306,10 +324,13 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
         for (qint32 i = 0; i < count; ++i) {
             auto* cell = ::new (slots[i]) TgmSpreadSheetCell(FKey, loaded[i].Column);
             made[i] = cell;
-            cell->InitializeStyle(loaded[i].Style);
+            if (loaded[i].Style)
+                cell->InitializeStyle(loaded[i].Style);
         }
         AppendRun(made, count);
         view->CellsCreated(made, count);
+        // The texts' references are taken for the batch at once.
+        qint32 textCount = 0;
         for (qint32 i = 0; i < count; ++i) {
             // The columns of a row mostly follow one another: the next column
             // item is tried before the list is searched.
@@ -319,6 +340,8 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
             if (row && !loaded[i].Style)
                 row->CellAdded(made[i]);
             valued = made[i]->StoreLoadedValue(loaded[i]) || valued;
+            if (loaded[i].Kind == TgmSpreadSheetLoadedCell::lkSharedString)
+                texts[textCount++] = loaded[i].String;
             if (oneStyle) {
                 if (!styled)
                     styled = made[i];
@@ -327,11 +350,6 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
                             loaded[i].String->StreamKind() == 0);
             }
         }
-        // The texts' references, taken for the batch at once.
-        qint32 textCount = 0;
-        for (qint32 i = 0; i < count; ++i)
-            if (loaded[i].Kind == TgmSpreadSheetLoadedCell::lkSharedString)
-                texts[textCount++] = loaded[i].String;
         TgmHashTableItem::AddRefEach(texts, textCount);
     }
     if (wasEmpty && !(row && !ACells[0].Style))
