@@ -7,8 +7,13 @@
 
 #include "spreadsheet/model/SheetConditionalFormatting.h"
 
+#include "platform/FormattedText.h"
 #include "spreadsheet/model/styles/CellStyleHandles.h"
 #include "spreadsheet/model/Cells.h"
+#include "spreadsheet/model/CellTextService.h"
+#include "spreadsheet/model/FormattedSharedStringCache.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/view/BorderFillDrawing.h"
@@ -74,7 +79,32 @@ TgmSpreadSheetTableViewCustomDataCellViewInfo::TgmSpreadSheetTableViewCustomData
     FSupportedDrawingStages = TgmSpreadSheetDrawingStages{dsSecond};
 }
 
-TgmSpreadSheetTableViewCustomDataCellViewInfo::~TgmSpreadSheetTableViewCustomDataCellViewInfo() = default;
+TgmSpreadSheetTableViewCustomDataCellViewInfo::~TgmSpreadSheetTableViewCustomDataCellViewInfo()
+{
+    HoldRichText(nullptr, nullptr);
+}
+
+void TgmSpreadSheetTableViewCustomDataCellViewInfo::HoldRichText(TgmSpreadSheetSharedString* AString,
+                                                                 TgmSpreadSheetFontHandle* AFont)
+{
+    if (AString)
+        AString->AddRef();
+    if (AFont)
+        AFont->AddRef();
+    if (FRichString)
+        FRichString->Release();
+    if (FRichFont)
+        FRichFont->Release();
+    FRichString = AString;
+    FRichFont = AFont;
+}
+
+TgmFormattedText* TgmSpreadSheetTableViewCustomDataCellViewInfo::RichRender() const
+{
+    if (!FRichString || !FRichFont)
+        return nullptr;
+    return ViewInfo()->TableView()->SpreadSheet()->FormattedSharedStringCache()->GetRender(FRichString, FRichFont);
+}
 
 TgmSpreadSheetCellStyleHandle* TgmSpreadSheetTableViewCustomDataCellViewInfo::DisplayHandle() const
 {
@@ -126,6 +156,7 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateDisplayValue(TgmSpr
     const TgmSpreadSheetFontHandle* font = StyleFont();
     const TColor contentText = ViewInfo()->ContentParams().TextColor;
     if (!ACell) {
+        HoldRichText(nullptr, nullptr);
         FTextColor = font->Color != clDefault ? font->Color : contentText;
         FTextBounds = TRect();
         FDisplayText.clear();
@@ -161,6 +192,7 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
 {
     FDisplayText = FStyle && !FStyle->ShowCellValue ? QString() : ACell->DisplayText();
     if (FDisplayText.isEmpty()) {
+        HoldRichText(nullptr, nullptr);
         FTextBounds = TRect(R.Left, R.Top, R.Left, R.Bottom);
         return;
     }
@@ -178,8 +210,27 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
             FFontSize = cache->ShrinkToFitCacheFontSize;
     }
 
-    const QRect measured = uiTextOutCalculateRect(ViewInfo()->CellFontMetrics(StyleFont(), FFontSize), FDisplayText,
-                                                  R.ToQRect(), GetTextOutFormat());
+    // A rich text shows its runs when the cell shows its text as it is, at
+    // its font's size; the runs without a font of their own take the font
+    // the cell is shown in.
+    TgmSpreadSheetSharedString* rich = ACell->GetAsSharedString();
+    if (rich && FFontSize == StyleFont()->Size && gmSpreadSheetTextService(*ACell).IsFormattedTextValue(*ACell) &&
+        rich->Value() == FDisplayText)
+        HoldRichText(rich, const_cast<TgmSpreadSheetFontHandle*>(StyleFont()));
+    else
+        HoldRichText(nullptr, nullptr);
+    QRect measured;
+    if (const TgmFormattedText* render = RichRender()) {
+        TgmFormattedTextFlags flags;
+        if (FMultiline)
+            flags.Include(ftfWordBreak);
+        const QSize size = render->Measure(FMultiline ? R.Width() : 0, flags);
+        const int top = FAlignVert == taBottom ? R.Bottom - size.height() : R.Top;
+        measured = QRect(R.Left, FMultiline ? std::max(top, R.Top) : top, size.width(), size.height());
+    } else {
+        measured = uiTextOutCalculateRect(ViewInfo()->CellFontMetrics(StyleFont(), FFontSize), FDisplayText,
+                                          R.ToQRect(), GetTextOutFormat());
+    }
     const int w = measured.width();
     const int h = measured.height();
     FTextBounds = TRect::FromQRect(measured);
@@ -253,8 +304,19 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::DrawText(TuiCanvas& ACanvas)
         saver.emplace(ACanvas);
         ACanvas.IntersectClipRect(clip.ToQRect());
     }
-    uiTextOutDraw(ACanvas.Painter(), font, metrics, color, FDisplayText, FTextBounds.ToQRect(), GetTextOutFormat(),
-                  width);
+    if (const TgmFormattedText* render = RichRender()) {
+        TgmFormattedTextFlags flags;
+        if (FMultiline)
+            flags.Include(ftfWordBreak);
+        if (FAlignHorz == taCenterX)
+            flags.Include(ftfAlignCenter);
+        else if (FAlignHorz == taRight)
+            flags.Include(ftfAlignRight);
+        render->Draw(ACanvas.Painter(), FTextBounds.ToQRect(), flags, color);
+    } else {
+        uiTextOutDraw(ACanvas.Painter(), font, metrics, color, FDisplayText, FTextBounds.ToQRect(), GetTextOutFormat(),
+                      width);
+    }
     saver.reset();
     // Text that runs over other cells is kept clear of what they draw later
     // (grid lines, borders of the cells it crosses). Inside its own cell the
@@ -349,6 +411,7 @@ void TgmSpreadSheetTableViewCellViewInfo::CalculateDisplayValue(TgmSpreadSheetCe
 void TgmSpreadSheetTableViewCellViewInfo::CalculateTextBounds(const TRect& R, TgmSpreadSheetCell* ACell)
 {
     if (FMergedCell) {
+        HoldRichText(nullptr, nullptr);
         FDisplayText.clear();
         FTextBounds = TRect(R.Left, R.Top, R.Left, R.Bottom);
         return;

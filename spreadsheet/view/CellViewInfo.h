@@ -18,8 +18,10 @@
 #include <array>
 #include <memory>
 
+class TgmFormattedText;
 class TgmSpreadSheetCell;
 class TgmSpreadSheetConditionalFormattingStyleViewInfo;
+class TgmSpreadSheetSharedString;
 class TgmSpreadSheetCellStyleHandle;
 class TgmSpreadSheetFontHandle;
 class TgmSpreadSheetTableViewMergedCellViewInfo;
@@ -73,6 +75,9 @@ protected:
     virtual void DrawText(TuiCanvas& ACanvas);
     virtual void PrepareCanvasFont(TuiCanvas& ACanvas);
     const TgmSpreadSheetFontHandle* StyleFont() const;
+    // The laid-out runs of the rich text the element shows, from the
+    // workbook's cache; nullptr for plain text.
+    TgmFormattedText* RichRender() const;
 
     TuiTextAlignX FAlignHorz = taLeft;
     TuiTextAlignY FAlignVert = taBottom;
@@ -93,6 +98,18 @@ protected:
     bool FAlwaysClipText = false;
     // The conditional formats are in FStyle for its current handle.
     bool FDisplayStyleCalculated = false;
+
+    // Holds AString and AFont (each may be nullptr) as the rich text shown,
+    // giving back what was held before.
+    void HoldRichText(TgmSpreadSheetSharedString* AString, TgmSpreadSheetFontHandle* AFont);
+
+private:
+
+    // The rich text shown and the font its runs fall back to, each holding
+    // one reference while the element shows them: the element is painted
+    // after the cells may have changed.
+    TgmSpreadSheetSharedString* FRichString = nullptr;
+    TgmSpreadSheetFontHandle* FRichFont = nullptr;
 };
 
 class TgmSpreadSheetTableViewCellViewInfo : public TgmSpreadSheetTableViewCustomDataCellViewInfo

@@ -1,13 +1,18 @@
 // Cell elements: text overflow into empty neighbours and its stops, merged
 // areas laid out once, borders shared between neighbours, grid lines along
-// fills, shrink-to-fit, outline areas.
+// fills, shrink-to-fit, outline areas, rich text.
 #include "LayoutFixture.h"
 
 #include "spreadsheet/model/MergedCells.h"
 #include "spreadsheet/model/OutlineGroups.h"
 #include "spreadsheet/model/RowsColumns.h"
+#include "spreadsheet/model/SharedStrings.h"
+#include "spreadsheet/model/styles/CellStyles.h"
 #include "spreadsheet/view/MergedCellViewInfo.h"
 #include "spreadsheet/view/OutlineViewInfo.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -222,3 +227,51 @@ TEST_F(TCellElements, ColumnGroupMakesAnOutlineBandWithLevelButtons)
 }
 
 } // namespace
+
+// A rich text is measured and painted by its runs: a part in a large font
+// makes it taller and wider than the same text plain, and paints taller. A
+// number format that adds to the text shows it plainly (the runs would
+// no longer fall on their characters).
+TEST_F(TCellElements, RichTextIsLaidOutAndPaintedByItsRuns)
+{
+    TgmSpreadSheetFonts& fonts = *Book.CellStyles()->Fonts();
+    std::unique_ptr<TgmSpreadSheetFontHandle> large = fonts.CreateFont();
+    large->Name = QStringLiteral("DejaVu Sans");
+    large->Size = 28;
+    auto formatted = std::make_unique<TgmSpreadSheetFormattedSharedString>(QStringLiteral("ab"));
+    formatted->Runs().Add(2, fonts.AddFont(std::move(large)));
+    TgmSpreadSheetSharedString* rich = Book.StringTable()->Add(std::move(formatted));
+    Sheet->CreateCell(0, 0)->SetAsSharedString(rich);
+    SetText(0, 2, QStringLiteral("ab"));
+    TgmSpreadSheetCell* decorated = Sheet->CreateCell(0, 4);
+    decorated->SetAsSharedString(rich);
+    decorated->Style()->DataFormat()->SetFormatCode(QStringLiteral("@\" kg\""));
+
+    const TRect richBounds = Element(0, 0)->TextBounds();
+    const TRect plainBounds = Element(0, 2)->TextBounds();
+    EXPECT_GT(richBounds.Height(), plainBounds.Height() * 2);
+    EXPECT_GT(richBounds.Width(), plainBounds.Width());
+    ASSERT_EQ(Element(0, 4)->DisplayText(), QStringLiteral("ab kg"));
+    EXPECT_EQ(Element(0, 4)->TextBounds().Height(), plainBounds.Height());
+
+    QImage image(Host.Client.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TuiCanvas canvas(painter);
+        Control->Paint(canvas, Host.Client);
+    }
+    // The rows of ink each text leaves within its own column.
+    auto inkRows = [&image](const TRect& AColumn) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = AColumn.Left + 2; x < AColumn.Right - 2; ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    EXPECT_GT(inkRows(Element(0, 0)->Bounds()), inkRows(Element(0, 2)->Bounds()) * 2);
+}
