@@ -210,54 +210,12 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
             FFontSize = cache->ShrinkToFitCacheFontSize;
     }
 
-    // A rich text shows its runs when the cell shows its text as it is, at
-    // its font's size; the runs without a font of their own take the font
-    // the cell is shown in.
-    TgmSpreadSheetSharedString* rich = ACell->GetAsSharedString();
-    if (rich && FFontSize == StyleFont()->Size && gmSpreadSheetTextService(*ACell).IsFormattedTextValue(*ACell) &&
-        rich->Value() == FDisplayText)
-        HoldRichText(rich, const_cast<TgmSpreadSheetFontHandle*>(StyleFont()));
-    else
-        HoldRichText(nullptr, nullptr);
-    QRect measured;
-    if (const TgmFormattedText* render = RichRender()) {
-        TgmFormattedTextFlags flags;
-        if (FMultiline)
-            flags.Include(ftfWordBreak);
-        const QSize size = render->Measure(FMultiline ? R.Width() : 0, flags);
-        const int top = FAlignVert == taBottom ? R.Bottom - size.height() : R.Top;
-        measured = QRect(R.Left, FMultiline ? std::max(top, R.Top) : top, size.width(), size.height());
-    } else {
-        measured = uiTextOutCalculateRect(ViewInfo()->CellFontMetrics(StyleFont(), FFontSize), FDisplayText,
-                                          R.ToQRect(), GetTextOutFormat());
-    }
-    const int w = measured.width();
-    const int h = measured.height();
-    FTextBounds = TRect::FromQRect(measured);
-    switch (FAlignHorz) {
-    case taLeft:
-        FTextBounds.Left = R.Left;
-        FTextBounds.Right = R.Left + w;
-        break;
-    case taCenterX:
-        FTextBounds.Left = FloorHalf(R.Left + R.Right) - w / 2;
-        FTextBounds.Right = FTextBounds.Left + w;
-        break;
-    case taRight:
-        FTextBounds.Right = R.Right;
-        FTextBounds.Left = R.Right - w;
-        break;
-    default:
-        FTextBounds.Left = R.Left;
-        FTextBounds.Right = R.Right;
-        break;
-    }
-    if (FAlignVert == taCenterY) {
-        FTextBounds.Top = FloorHalf(R.Top + R.Bottom) - h / 2;
-        if (FMultiline)
-            FTextBounds.Top = std::max(FTextBounds.Top, R.Top);
-        FTextBounds.Bottom = FTextBounds.Top + h;
-    }
+    HoldShownRichText(*ACell);
+    const TgmFormattedText* render = RichRender();
+    FTextBounds = PlaceText(render ? MeasureRichText(*render, R)
+                                   : uiTextOutCalculateRect(ViewInfo()->CellFontMetrics(StyleFont(), FFontSize),
+                                                            FDisplayText, R.ToQRect(), GetTextOutFormat()),
+                            R);
     // A number never starts left of its text area: one too wide for its
     // cell is moved right, whole, so that it runs on into the empty cells
     // after it instead of being cut at the left.
@@ -265,6 +223,62 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
         FTextBounds.Right += R.Left - FTextBounds.Left;
         FTextBounds.Left = R.Left;
     }
+}
+
+void TgmSpreadSheetTableViewCustomDataCellViewInfo::HoldShownRichText(TgmSpreadSheetCell& ACell)
+{
+    // A rich text shows its runs when the cell shows its text as it is, at
+    // its font's size; the runs without a font of their own take the font
+    // the cell is shown in.
+    TgmSpreadSheetSharedString* rich = ACell.GetAsSharedString();
+    if (rich && !FDisplayText.isEmpty() && FFontSize == StyleFont()->Size &&
+        gmSpreadSheetTextService(ACell).IsFormattedTextValue(ACell) && rich->Value() == FDisplayText)
+        HoldRichText(rich, const_cast<TgmSpreadSheetFontHandle*>(StyleFont()));
+    else
+        HoldRichText(nullptr, nullptr);
+}
+
+QRect TgmSpreadSheetTableViewCustomDataCellViewInfo::MeasureRichText(const TgmFormattedText& ARender,
+                                                                     const TRect& R) const
+{
+    TgmFormattedTextFlags flags;
+    if (FMultiline)
+        flags.Include(ftfWordBreak);
+    const QSize size = ARender.Measure(FMultiline ? R.Width() : 0, flags);
+    const int top = FAlignVert == taBottom ? R.Bottom - size.height() : R.Top;
+    return QRect(R.Left, FMultiline ? std::max(top, R.Top) : top, size.width(), size.height());
+}
+
+TRect TgmSpreadSheetTableViewCustomDataCellViewInfo::PlaceText(const QRect& AMeasured, const TRect& R) const
+{
+    const int w = AMeasured.width();
+    const int h = AMeasured.height();
+    TRect bounds = TRect::FromQRect(AMeasured);
+    switch (FAlignHorz) {
+    case taLeft:
+        bounds.Left = R.Left;
+        bounds.Right = R.Left + w;
+        break;
+    case taCenterX:
+        bounds.Left = FloorHalf(R.Left + R.Right) - w / 2;
+        bounds.Right = bounds.Left + w;
+        break;
+    case taRight:
+        bounds.Right = R.Right;
+        bounds.Left = R.Right - w;
+        break;
+    default:
+        bounds.Left = R.Left;
+        bounds.Right = R.Right;
+        break;
+    }
+    if (FAlignVert == taCenterY) {
+        bounds.Top = FloorHalf(R.Top + R.Bottom) - h / 2;
+        if (FMultiline)
+            bounds.Top = std::max(bounds.Top, R.Top);
+        bounds.Bottom = bounds.Top + h;
+    }
+    return bounds;
 }
 
 void TgmSpreadSheetTableViewCustomDataCellViewInfo::Draw(TuiCanvas& ACanvas, TgmSpreadSheetDrawingStage AStage)

@@ -78,6 +78,14 @@ protected:
     // The laid-out runs of the rich text the element shows, from the
     // workbook's cache; nullptr for plain text.
     TgmFormattedText* RichRender() const;
+    // Holds ACell's rich text when the element shows it as it is (its
+    // display text set), else holds none.
+    void HoldShownRichText(TgmSpreadSheetCell& ACell);
+    // The size a rich text needs in R, at R's left and at its top or bottom
+    // by the vertical alignment.
+    QRect MeasureRichText(const TgmFormattedText& ARender, const TRect& R) const;
+    // A measured text placed in R by the element's alignment.
+    TRect PlaceText(const QRect& AMeasured, const TRect& R) const;
 
     TuiTextAlignX FAlignHorz = taLeft;
     TuiTextAlignY FAlignVert = taBottom;

@@ -1,6 +1,8 @@
 // The merged-area element.
 #include "spreadsheet/view/MergedCellViewInfo.h"
 
+#include "platform/FormattedText.h"
+
 #include "spreadsheet/model/Cells.h"
 #include "spreadsheet/model/MergedCells.h"
 
@@ -28,6 +30,11 @@ void TgmSpreadSheetTableViewMergedCellViewInfo::CalculateTextBounds(const TRect&
 {
     FDisplayText = FStyle && !FStyle->ShowCellValue ? QString() : ACell->DisplayText();
     FTextBounds = FDisplayText.isEmpty() ? TRect(R.Left, R.Top, R.Left, R.Bottom) : R;
+    // A plain text is placed in the area as it is drawn; a rich one is
+    // measured and placed first.
+    HoldShownRichText(*ACell);
+    if (const TgmFormattedText* render = RichRender())
+        FTextBounds = PlaceText(MeasureRichText(*render, R), R);
 }
 
 void TgmSpreadSheetTableViewMergedCellViewInfo::DoDraw(TuiCanvas& ACanvas)

@@ -246,6 +246,12 @@ TEST_F(TCellElements, RichTextIsLaidOutAndPaintedByItsRuns)
     TgmSpreadSheetCell* decorated = Sheet->CreateCell(0, 4);
     decorated->SetAsSharedString(rich);
     decorated->Style()->DataFormat()->SetFormatCode(QStringLiteral("@\" kg\""));
+    // A merged area's text is placed by its alignment (here at the bottom
+    // right) as measured by its runs.
+    TgmSpreadSheetCell* mergedRich = Sheet->CreateCell(3, 0);
+    mergedRich->SetAsSharedString(rich);
+    mergedRich->Style()->SetAlignHorz(ssahRight);
+    Sheet->MergedCells()->Add(TRect(0, 3, 2, 6));
 
     const TRect richBounds = Element(0, 0)->TextBounds();
     const TRect plainBounds = Element(0, 2)->TextBounds();
@@ -253,6 +259,13 @@ TEST_F(TCellElements, RichTextIsLaidOutAndPaintedByItsRuns)
     EXPECT_GT(richBounds.Width(), plainBounds.Width());
     ASSERT_EQ(Element(0, 4)->DisplayText(), QStringLiteral("ab kg"));
     EXPECT_EQ(Element(0, 4)->TextBounds().Height(), plainBounds.Height());
+    auto* merged = Element(3, 0)->MergedCell();
+    ASSERT_NE(merged, nullptr);
+    const TRect area = merged->ContentBounds();
+    EXPECT_EQ(merged->TextBounds().Height(), richBounds.Height());
+    EXPECT_EQ(merged->TextBounds().Width(), richBounds.Width());
+    EXPECT_EQ(merged->TextBounds().Right, area.Right);
+    EXPECT_EQ(merged->TextBounds().Bottom, area.Bottom);
 
     QImage image(Host.Client.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -261,11 +274,11 @@ TEST_F(TCellElements, RichTextIsLaidOutAndPaintedByItsRuns)
         TuiCanvas canvas(painter);
         Control->Paint(canvas, Host.Client);
     }
-    // The rows of ink each text leaves within its own column.
-    auto inkRows = [&image](const TRect& AColumn) {
+    // The rows of ink each text leaves within its own cell.
+    auto inkRows = [&image](const TRect& ACell) {
         int first = -1, last = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = AColumn.Left + 2; x < AColumn.Right - 2; ++x)
+        for (int y = ACell.Top + 1; y < ACell.Bottom - 1; ++y)
+            for (int x = ACell.Left + 2; x < ACell.Right - 2; ++x)
                 if (qGray(image.pixel(x, y)) < 128) {
                     first = first < 0 ? y : first;
                     last = y;
