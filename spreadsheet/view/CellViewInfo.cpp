@@ -228,12 +228,13 @@ void TgmSpreadSheetTableViewCustomDataCellViewInfo::CalculateTextBounds(const TR
 void TgmSpreadSheetTableViewCustomDataCellViewInfo::HoldShownRichText(TgmSpreadSheetCell& ACell)
 {
     // A rich text shows its runs when the cell shows its text as it is, at
-    // its font's size; the runs without a font of their own take the font
-    // the cell is shown in.
+    // its font's size. The runs without a font of their own take the font
+    // of the cell's style, the one the workbook's renders are kept under;
+    // a conditional format's colour still shows through Draw's default.
     TgmSpreadSheetSharedString* rich = ACell.GetAsSharedString();
     if (rich && !FDisplayText.isEmpty() && FFontSize == StyleFont()->Size &&
         gmSpreadSheetTextService(ACell).IsFormattedTextValue(ACell) && rich->Value() == FDisplayText)
-        HoldRichText(rich, const_cast<TgmSpreadSheetFontHandle*>(StyleFont()));
+        HoldRichText(rich, ACell.StyleHandle()->Font());
     else
         HoldRichText(nullptr, nullptr);
 }
