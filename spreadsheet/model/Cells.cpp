@@ -892,6 +892,13 @@ void TgmSpreadSheetCell::LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qin
     static_cast<TgmSpreadSheetTableView*>(ARows.View())->AddChanges({sscData, sscModified});
 }
 
+void TgmSpreadSheetCell::LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, TgmSpreadSheetTableRowCells& ACells,
+                                             TgmSpreadSheetTableRow* AItem)
+{
+    ARows.LoadedRowBestFitChanged(ACells, AItem);
+    static_cast<TgmSpreadSheetTableView*>(ARows.View())->AddChanges({sscData, sscModified});
+}
+
 void TgmSpreadSheetCell::SetLoadedFloat(double AValue)
 {
     if (!TakesLoadedValue()) {

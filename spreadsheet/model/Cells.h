@@ -284,6 +284,7 @@ public:
                                  TgmSpreadSheetCellStyleHandle* AStyle);
 
 private:
+    friend class TgmSpreadSheetLoadedCellMaker;
     friend class TgmSpreadSheetTableRowCells;
     friend class TgmSpreadSheetTableRows;
 
@@ -348,6 +349,9 @@ private:
     static bool TakesLoadedValues(const TgmSpreadSheetTableRows& ARows);
     inline bool StoreLoadedValue(const TgmSpreadSheetLoadedCell& AValue);
     static void LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, qint32 ARow);
+    // The same, the row's record and item (nullptr: none) at hand.
+    static void LoadedValuesChanged(TgmSpreadSheetTableRows& ARows, TgmSpreadSheetTableRowCells& ACells,
+                                    TgmSpreadSheetTableRow* AItem);
     // Frees what the value owns (formula) or releases (string); the cell is
     // blank afterwards.
     void ReleaseValue();

@@ -247,11 +247,16 @@ void TgmSpreadSheetTableRowCells::AppendRun(TgmSpreadSheetCell* const* ACells, q
         rows->CellRowChanged(*this, 1);
 }
 
+bool TgmSpreadSheetTableRowCells::TakesLoadedRuns() const
+{
+    const TgmSpreadSheetTableRows* rows = Rows();
+    return rows->View()->IsReadingDocument() && TgmSpreadSheetCell::TakesLoadedValues(*rows);
+}
+
 bool TgmSpreadSheetTableRowCells::TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
                                                  bool AColumnsRise) const
 {
-    const TgmSpreadSheetTableRows* rows = Rows();
-    if (!rows->View()->IsReadingDocument() || !TgmSpreadSheetCell::TakesLoadedValues(*rows))
+    if (!TakesLoadedRuns())
         return false;
     qint32 previous = LastIndex();
     if (AColumnsRise)
@@ -355,8 +360,128 @@ void TgmSpreadSheetTableRowCells::AppendLoadedCells(const TgmSpreadSheetLoadedCe
     if (wasEmpty && !(row && !ACells[0].Style))
         rows->Changed();
     if (valued)
-        TgmSpreadSheetCell::LoadedValuesChanged(*rows, RowIndex());
+        TgmSpreadSheetCell::LoadedValuesChanged(*rows, *this, row);
     FLoadedInOneStyle = oneStyle;
+}
+
+bool TgmSpreadSheetTableRowCells::AppendMadeCells(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                                  TgmSpreadSheetMadeRunFacts AFacts)
+{
+    if (ACount <= 0)
+        return true;
+    TgmSpreadSheetTableRows* rows = Rows();
+    IgmSpreadSheetTableItemsOwner* view = rows->View();
+    if (AFacts.RowKey != FKey || AFacts.FirstColumn <= LastIndex() || !TakesLoadedRuns() ||
+        !view->TakesMadeCells(AFacts.Style))
+        return false;
+    // What AppendLoadedCells does, with what it reads of each cell known
+    // from the facts.
+    auto columnOf = [&](qint32 AIndex) {
+        return AFacts.Consecutive ? AFacts.FirstColumn + AIndex : qint32(ACells[AIndex]->FColumn);
+    };
+    const bool wasEmpty = IsEmpty();
+    const bool oneStyle =
+        AFacts.PlainTexts &&
+        (wasEmpty || (FLoadedInOneStyle && ItemAt(0)->FStyleObject == reinterpret_cast<quintptr>(AFacts.Style)));
+    if (IsRun() && AFacts.Adjacent && (wasEmpty || ACells[0] == ItemAt(FCellCount - 1) + 1)) {
+        if (wasEmpty)
+            FCellStore = ACells[0];
+    } else {
+        if (IsRun() || FCellCount + ACount > Capacity())
+            MakeArray(FCellCount + ACount);
+        std::copy(ACells, ACells + ACount, static_cast<TgmSpreadSheetCell**>(FCellStore) + FCellCount);
+    }
+    FCellCount = quint16(FCellCount + ACount);
+    if (!rows->FColumnCellCounts.IsEmpty())
+        for (qint32 i = 0; i < ACount; ++i)
+            CountCell(columnOf(i), 1);
+    if (wasEmpty)
+        rows->CellRowChanged(*this, 1);
+    view->MadeCellsCreated(ACells, ACount, AFacts.Style, AFacts.FirstColumn, AFacts.Consecutive);
+    TgmSpreadSheetTableItems* columns = rows->GetOppositeItems();
+    TgmSpreadSheetTableRow* row = rows->GetItem(RowIndex());
+    TgmSpreadSheetTableItem* column = nullptr;
+    for (qint32 i = 0; i < ACount; ++i) {
+        const qint32 index = columnOf(i);
+        TgmSpreadSheetTableItem* next = column ? column->NextItem() : nullptr;
+        column = next && next->Index() == index ? next : columns->CreateItem(index);
+        if (row)
+            row->CellAdded(ACells[i]);
+    }
+    if (wasEmpty && !row)
+        rows->Changed();
+    if (AFacts.Valued)
+        TgmSpreadSheetCell::LoadedValuesChanged(*rows, *this, row);
+    FLoadedInOneStyle = oneStyle;
+    return true;
+}
+
+TgmSpreadSheetLoadedCellMaker::~TgmSpreadSheetLoadedCellMaker()
+{
+    for (; FNext < FCount; ++FNext)
+        gmSpreadSheetCellPool::Free(FSlots[FNext]);
+}
+
+TgmSpreadSheetMadeRunFacts TgmSpreadSheetLoadedCellMaker::Make(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
+                                                               quint32 ARowKey, TgmSpreadSheetCellStyleHandle* AStyle,
+                                                               TgmSpreadSheetCell** AMade)
+{
+    TgmSpreadSheetMadeRunFacts facts;
+    facts.RowKey = ARowKey;
+    facts.Style = AStyle;
+    if (ACount <= 0)
+        return facts;
+    facts.FirstColumn = ACells[0].Column;
+    // The slots are all taken before any cell is made, so that a failure
+    // makes none.
+    void** slots;
+    std::unique_ptr<void*[]> own;
+    if (size_t(ACount) > Batch) {
+        // A row longer than a batch takes a run of its own.
+        own.reset(new void*[size_t(ACount)]);
+        gmSpreadSheetCellPool::AllocateRun(FLast, size_t(ACount), own.get());
+        slots = own.get();
+    } else {
+        if (FCount - FNext < size_t(ACount)) {
+            // The slots left stay in front of the batch taken after them.
+            std::memmove(FSlots, FSlots + FNext, (FCount - FNext) * sizeof(void*));
+            FCount -= FNext;
+            FNext = 0;
+            gmSpreadSheetCellPool::AllocateRun(FLast, Batch, FSlots + FCount);
+            FCount += Batch;
+            FLast = FSlots[FCount - 1];
+        }
+        slots = FSlots + FNext;
+        FNext += size_t(ACount);
+    }
+    facts.Adjacent = facts.Consecutive = true;
+    for (qint32 i = 0; i < ACount; ++i) {
+        auto* cell = ::new (slots[i]) TgmSpreadSheetCell(ARowKey, ACells[i].Column);
+        facts.Valued = cell->StoreLoadedValue(ACells[i]) || facts.Valued;
+        cell->FStyleObject = reinterpret_cast<quintptr>(AStyle);
+        cell->FBits |= TgmSpreadSheetCell::LinkedFlag;
+        AMade[i] = cell;
+        if (i > 0) {
+            facts.Adjacent = facts.Adjacent && cell == AMade[i - 1] + 1;
+            facts.Consecutive = facts.Consecutive && ACells[i].Column == ACells[i - 1].Column + 1;
+        }
+    }
+    return facts;
+}
+
+void TgmSpreadSheetLoadedCellMaker::Discard(TgmSpreadSheetCell* const* ACells, size_t ACount, bool AReleaseTexts)
+{
+    // A made cell holds no reference of its own and is in no row: its slot
+    // is all it has, with its text's reference once the filing thread took
+    // it.
+    for (size_t i = 0; i < ACount; ++i) {
+        TgmSpreadSheetCell* cell = ACells[i];
+        if (!cell)
+            continue;
+        if (AReleaseTexts && cell->FDataType == cdtString)
+            cell->Data<TgmSpreadSheetSharedString*>()->Release();
+        gmSpreadSheetCellPool::Free(cell);
+    }
 }
 
 TgmSpreadSheetCell* TgmSpreadSheetTableRowCells::CreateAt(qint32 APosition, qint32 AColumn,
@@ -587,12 +712,19 @@ namespace {
 
 std::mutex gRowsSlotLock;
 quint32 gNextRowsSlot = 0;
+// The slot a TSlotOffer offers to the next rows list made on its thread.
+thread_local quint32 gOfferedRowsSlot = TgmSpreadSheetTableRows::NoSlot;
 
 } // namespace
 
 quint32 TgmSpreadSheetTableRows::AcquireSlot(TgmSpreadSheetTableRows* ARows)
 {
     std::lock_guard<std::mutex> guard(gRowsSlotLock);
+    if (const quint32 offered = std::exchange(gOfferedRowsSlot, NoSlot);
+        offered < SlotCount && FSlots[offered].load(std::memory_order_relaxed) == ReservedSlotMark()) {
+        FSlots[offered].store(ARows, std::memory_order_release);
+        return offered;
+    }
     // Slots are taken round the table, so that a slot just given back is
     // the last to be reused.
     for (quint32 i = 0; i < SlotCount; ++i) {
@@ -610,6 +742,39 @@ void TgmSpreadSheetTableRows::ReleaseSlot(quint32 ASlot)
 {
     std::lock_guard<std::mutex> guard(gRowsSlotLock);
     FSlots[ASlot].store(nullptr, std::memory_order_release);
+}
+
+quint32 TgmSpreadSheetTableRows::ReserveSlot()
+{
+    std::lock_guard<std::mutex> guard(gRowsSlotLock);
+    for (quint32 i = 0; i < SlotCount; ++i) {
+        const quint32 slot = (gNextRowsSlot + i) % SlotCount;
+        if (!FSlots[slot].load(std::memory_order_relaxed)) {
+            FSlots[slot].store(ReservedSlotMark(), std::memory_order_relaxed);
+            gNextRowsSlot = (slot + 1) % SlotCount;
+            return slot;
+        }
+    }
+    return NoSlot;
+}
+
+void TgmSpreadSheetTableRows::ReturnReservedSlot(quint32 ASlot)
+{
+    if (ASlot >= SlotCount)
+        return;
+    std::lock_guard<std::mutex> guard(gRowsSlotLock);
+    if (FSlots[ASlot].load(std::memory_order_relaxed) == ReservedSlotMark())
+        FSlots[ASlot].store(nullptr, std::memory_order_release);
+}
+
+TgmSpreadSheetTableRows::TSlotOffer::TSlotOffer(quint32 ASlot)
+{
+    gOfferedRowsSlot = ASlot;
+}
+
+TgmSpreadSheetTableRows::TSlotOffer::~TSlotOffer()
+{
+    gOfferedRowsSlot = NoSlot;
 }
 
 struct TgmSpreadSheetTableRows::TCellPage
@@ -735,11 +900,28 @@ void TgmSpreadSheetTableRows::RowCellsBestFitChanged(qint32 ARow)
 
 void TgmSpreadSheetTableRows::LoadedRowBestFitChanged(qint32 ARow)
 {
-    TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow);
-    if (!cells || !cells->FBestFitDirty)
-        RowBestFitChanged(ARow);
+    if (TgmSpreadSheetTableRowCells* cells = FindRowCells(ARow))
+        LoadedRowBestFitChanged(*cells, GetItem(ARow));
     else
-        cells->FLoadedInOneStyle = false;
+        RowBestFitChanged(ARow);
+}
+
+void TgmSpreadSheetTableRows::LoadedRowBestFitChanged(TgmSpreadSheetTableRowCells& ACells,
+                                                      TgmSpreadSheetTableRow* AItem)
+{
+    // RowBestFitChanged, the row's record and item at hand.
+    ACells.FLoadedInOneStyle = false;
+    if (ACells.FBestFitDirty)
+        return;
+    if (AItem) {
+        if (!AItem->CustomSize())
+            AItem->SetBestFitIsDirty(true);
+        return;
+    }
+    if (!ACells.IsEmpty()) {
+        ACells.FBestFitDirty = true;
+        ++FBestFitDirtyCount;
+    }
 }
 
 bool TgmSpreadSheetTableRows::RowBestFitIsDirty(qint32 ARow) const

@@ -67,6 +67,25 @@ struct TgmSpreadSheetLoadedRunFacts
     bool PlainTexts = false;
 };
 
+// What the thread that made a run of cells ahead knows of them
+// (TgmSpreadSheetLoadedCellMaker), which AppendMadeCells takes as given.
+struct TgmSpreadSheetMadeRunFacts
+{
+    // The key of the row they were made for, the first one's column and the
+    // style every one of them holds.
+    quint32 RowKey = 0;
+    qint32 FirstColumn = 0;
+    TgmSpreadSheetCellStyleHandle* Style = nullptr;
+    // Their slots follow one another in the pool.
+    bool Adjacent = false;
+    // Each cell's column is the one after the cell before's.
+    bool Consecutive = false;
+    // Some cell holds a value.
+    bool Valued = false;
+    // None of their texts is a formatted one.
+    bool PlainTexts = false;
+};
+
 // A cell a file reader hands over with the rest of its row
 // (TgmSpreadSheetTableRowCells::AppendLoadedCells): its column, its style
 // (nullptr: the one a new cell takes) and its first value, a number, an
@@ -152,6 +171,18 @@ public:
     // by cell.
     void AppendLoadedCells(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,
                            TgmSpreadSheetLoadedRunFacts AFacts = {});
+    // Files a run of cells a reader's thread made ahead for this row
+    // (TgmSpreadSheetLoadedCellMaker), their columns rising: the sheet is
+    // left as AppendLoadedCells leaves it, but the cells are not read when
+    // the facts tell what they hold (they hold their row's key and the
+    // sheet's default style already, and the caller took their texts'
+    // references), only linked: a cell's memory stays with the thread that
+    // made it. Answers false, taking none, where AppendLoadedCells would
+    // take the cell-by-cell road or where they were made for another row or
+    // style; the caller still owns them then.
+    bool AppendMadeCells(TgmSpreadSheetCell* const* ACells, qint32 ACount, TgmSpreadSheetMadeRunFacts AFacts);
+    // The row key of ARow in the rows list of ASlot.
+    static quint32 RowKey(quint32 ASlot, qint32 ARow) { return (ASlot << RowKeyBits) | quint32(ARow); }
     // The neighbours of a cell of this row.
     TgmSpreadSheetCell* NextOf(const TgmSpreadSheetCell* ACell) const;
     TgmSpreadSheetCell* PrevOf(const TgmSpreadSheetCell* ACell) const;
@@ -215,6 +246,8 @@ private:
     void AppendRun(TgmSpreadSheetCell* const* ACells, qint32 ACount);
     // Whether AppendLoadedCells may make the cells as one run.
     bool TakesLoadedRun(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount, bool AColumnsRise) const;
+    // Whether the sheet lets a load make its cells as runs.
+    bool TakesLoadedRuns() const;
 
     // The first cell (a run) or the array of pointers.
     void* FCellStore = nullptr;
@@ -229,6 +262,46 @@ private:
     bool FLoadedInOneStyle : 1 = false;
     // The rows list's slot and the row (RowKeyBits).
     quint32 FKey = 0;
+};
+
+// Makes the cells of a file's rows ahead of their sheet, on a thread of the
+// reader's own, so that the thread filing them into the sheet need not read
+// or write a cell: each loaded cell becomes a cell in the cell pool with the
+// key of the row it is for, its column, its value and the default style,
+// marked as in its row. It holds no reference yet: the filing thread takes
+// the style's for the run and the texts' for a batch of runs, and the cells
+// never filed go back with Discard. The slots are taken a batch at a time,
+// each after the last, so that the cells of a row and of the rows after it
+// mostly sit side by side as the load thread's own would. Nothing here
+// touches a workbook: the default style is only stored.
+class TgmSpreadSheetLoadedCellMaker
+{
+public:
+    TgmSpreadSheetLoadedCellMaker() = default;
+    // Gives back the slots taken and not used.
+    ~TgmSpreadSheetLoadedCellMaker();
+    TgmSpreadSheetLoadedCellMaker(const TgmSpreadSheetLoadedCellMaker&) = delete;
+    TgmSpreadSheetLoadedCellMaker& operator=(const TgmSpreadSheetLoadedCellMaker&) = delete;
+
+    // The cells of ACells, whose columns rise, into AMade for the row of
+    // ARowKey (TgmSpreadSheetTableRowCells::RowKey) in AStyle; the facts
+    // but PlainTexts are answered. Raises std::bad_alloc, having made none,
+    // when the pool has no room.
+    TgmSpreadSheetMadeRunFacts Make(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount, quint32 ARowKey,
+                                    TgmSpreadSheetCellStyleHandle* AStyle, TgmSpreadSheetCell** AMade);
+    // Gives back cells made here and never filed, nullptr entries passed
+    // over; AReleaseTexts: their texts' references were taken, and are let
+    // go (on the thread that took them).
+    static void Discard(TgmSpreadSheetCell* const* ACells, size_t ACount, bool AReleaseTexts);
+
+private:
+    static constexpr size_t Batch = 1024;
+    // The slots taken, FNext the first not used; room for a batch after
+    // fewer than a batch left.
+    void* FSlots[2 * Batch];
+    size_t FNext = 0;
+    size_t FCount = 0;
+    const void* FLast = nullptr;
 };
 
 class TgmSpreadSheetTableRow : public TgmSpreadSheetTableItem
@@ -303,6 +376,22 @@ public:
     // cell finds its sheet through it.
     static TgmSpreadSheetTableRows* FromSlot(quint32 ASlot) { return FSlots[ASlot].load(std::memory_order_acquire); }
     quint32 Slot() const { return FSlot; }
+    // A slot held for a rows list still to be made, so that the cells of a
+    // sheet being read can be made ahead of it with their row keys: NoSlot
+    // when every slot is taken. The first rows list made on the thread of a
+    // TSlotOffer of it, while that stands, takes it; a slot nobody took goes
+    // back with ReturnReservedSlot.
+    static constexpr quint32 NoSlot = quint32(-1);
+    static quint32 ReserveSlot();
+    static void ReturnReservedSlot(quint32 ASlot);
+    class TSlotOffer
+    {
+    public:
+        explicit TSlotOffer(quint32 ASlot);
+        ~TSlotOffer();
+        TSlotOffer(const TSlotOffer&) = delete;
+        TSlotOffer& operator=(const TSlotOffer&) = delete;
+    };
 
     // The cells of ARow: nullptr when no row near it holds cells.
     TgmSpreadSheetTableRowCells* FindRowCells(qint32 ARow) const;
@@ -363,6 +452,9 @@ public:
     // is not looked up again (the fit pass refits a marked row through its
     // item too, should it have one).
     void LoadedRowBestFitChanged(qint32 ARow);
+    // The same for the row of ACells, whose item (nullptr: none) the caller
+    // knows.
+    void LoadedRowBestFitChanged(TgmSpreadSheetTableRowCells& ACells, TgmSpreadSheetTableRow* AItem);
     // The automatic height of ARow (its item's, else its cells') is stale.
     bool RowBestFitIsDirty(qint32 ARow) const;
     // The rows' column counts no longer hold (cells moved in bulk).
@@ -439,6 +531,13 @@ private:
     static constexpr quint32 SlotCount = quint32(1) << (32 - TgmSpreadSheetTableRowCells::RowKeyBits);
     static inline std::atomic<TgmSpreadSheetTableRows*> FSlots[SlotCount] = {};
     static quint32 AcquireSlot(TgmSpreadSheetTableRows* ARows);
+    // What a reserved slot holds: never a rows list, and never looked at as
+    // one, since only cells made ahead name the slot before a list takes it.
+    static TgmSpreadSheetTableRows* ReservedSlotMark()
+    {
+        static char mark;
+        return reinterpret_cast<TgmSpreadSheetTableRows*>(&mark);
+    }
     static void ReleaseSlot(quint32 ASlot);
     qint32 FCellRowCount = 0;
     // LastCellRow as last worked out; UnknownRow once a change may have

@@ -194,6 +194,24 @@ public:
         for (qint32 i = 0; i < ACount; ++i)
             CellCreated(*ACells[i]);
     }
+    // Whether CellsCreated may be spared for cells a reader's thread made
+    // ahead in AStyle (TgmSpreadSheetLoadedCellMaker): then
+    // MadeCellsCreated stands for it, reading no cell when their columns
+    // follow one another from AFirstColumn (AConsecutive).
+    virtual bool TakesMadeCells(const TgmSpreadSheetCellStyleHandle* AStyle) const
+    {
+        Q_UNUSED(AStyle);
+        return false;
+    }
+    virtual void MadeCellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                  TgmSpreadSheetCellStyleHandle* AStyle, qint32 AFirstColumn, bool AConsecutive)
+    {
+        Q_UNUSED(ACells);
+        Q_UNUSED(ACount);
+        Q_UNUSED(AStyle);
+        Q_UNUSED(AFirstColumn);
+        Q_UNUSED(AConsecutive);
+    }
     // A cell in its row is about to be deleted: the worksheet records it for
     // undo and narrows its used area.
     virtual void CellDestroying(TgmSpreadSheetCell& ACell) { Q_UNUSED(ACell); }

@@ -210,6 +210,37 @@ void TgmSpreadSheetTableView::CellsCreated(TgmSpreadSheetCell* const* ACells, qi
     }
 }
 
+bool TgmSpreadSheetTableView::TakesMadeCells(const TgmSpreadSheetCellStyleHandle* AStyle) const
+{
+    return IsReadingCells() && AStyle == SpreadSheet()->CellStyles()->DefaultStyle();
+}
+
+void TgmSpreadSheetTableView::MadeCellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                               TgmSpreadSheetCellStyleHandle* AStyle, qint32 AFirstColumn,
+                                               bool AConsecutive)
+{
+    // What CellsCreated does, for cells that hold their style already (its
+    // references not taken yet).
+    if (ACount <= 0)
+        return;
+    AStyle->AddRefs(ACount);
+    if (Changes().Contains(sscDimension))
+        return;
+    if (FColumnCellCounts.empty())
+        FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
+    if (AConsecutive) {
+        for (qint32 i = 0; i < ACount; ++i)
+            ++FColumnCellCounts[size_t(AFirstColumn + i)];
+        FDimensions.Right = std::max(FDimensions.Right, AFirstColumn + ACount - 1);
+        return;
+    }
+    for (qint32 i = 0; i < ACount; ++i) {
+        const qint32 column = ACells[i]->ColumnIndex();
+        ++FColumnCellCounts[size_t(column)];
+        FDimensions.Right = std::max(FDimensions.Right, column);
+    }
+}
+
 void TgmSpreadSheetTableView::CellDestroying(TgmSpreadSheetCell& ACell)
 {
     CellRemoving(&ACell);

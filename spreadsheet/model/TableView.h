@@ -526,6 +526,9 @@ public:
     // Gives the cell its style and widens the used area.
     void CellCreated(TgmSpreadSheetCell& ACell) override;
     void CellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount) override;
+    bool TakesMadeCells(const TgmSpreadSheetCellStyleHandle* AStyle) const override;
+    void MadeCellsCreated(TgmSpreadSheetCell* const* ACells, qint32 ACount, TgmSpreadSheetCellStyleHandle* AStyle,
+                          qint32 AFirstColumn, bool AConsecutive) override;
     // Records the cell for undo and tells the used area.
     void CellDestroying(TgmSpreadSheetCell& ACell) override;
     TgmSpreadSheetFormatSettings* GetFormatSettings() const override { return FormatSettings(); }

@@ -190,6 +190,10 @@ public:
     // nullptr when the reader reads on one thread, or no thread started.
     static std::shared_ptr<TgmSpreadSheetXLSXReaderRowsAhead> ReadRowsAhead(TgmSpreadSheetXLSXReader& AOwner,
                                                          const std::vector<QByteArray>& APartNames);
+    // The rows list slot the cells of the part named are made ahead for,
+    // when it is the next part read ahead: the sheet made for it is to take
+    // it (TgmSpreadSheetTableRows::TSlotOffer). NoSlot otherwise.
+    static quint32 RowsSlotAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead, const QByteArray& AName);
 
     // The steps of the reader's progress a sheet takes, in proportion to the
     // part's bytes read.
@@ -222,7 +226,7 @@ private:
     class TRowsReader;
     friend class TgmSpreadSheetXLSXReaderRowsAhead;
     // Files the block's records, then raises what its parsing raised.
-    void FileRows(const TRowsBlock& ABlock);
+    void FileRows(TRowsBlock& ABlock);
     void FileRow(const TRowsRecord& ARecord);
     // A cell of the row filed now goes with the row's other cells into the
     // sheet at once (FLoadedCells) when it holds a number, a shared string or
@@ -233,7 +237,7 @@ private:
     // Files the cells of the run at AAt into the row being filed, after the
     // cells gathered so far; false, filing nothing, when the row does not
     // take them together (its records are filed one by one then).
-    bool FileLoadedRun(const TRowsBlock& ABlock, size_t AAt);
+    bool FileLoadedRun(TRowsBlock& ABlock, size_t AAt);
     // Files the cells gathered into FLoadedCells into FLoadedRow.
     void FileLoadedCells();
     // The cell's inline string, or nullptr when the markup held none.

@@ -21,6 +21,7 @@
 #include "spreadsheet/model/Options.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -249,7 +250,12 @@ void TgmSpreadSheetXLSXReaderWorkbookParser::ReadSheet(const TgmXMLNode& ANode, 
     // Two sheets of one name would share their cells: the second is renamed.
     if (!caption.isEmpty() && book.GetSheetByName(caption))
         caption = book.GetUniqueSheetCaption(caption);
+    // The cells of its rows may be made ahead for the rows list it takes.
+    std::optional<TgmSpreadSheetTableRows::TSlotOffer> offer;
+    if (FRowsAhead)
+        offer.emplace(TgmSpreadSheetXLSXReaderWorksheetParser::RowsSlotAhead(*FRowsAhead, item->FileName));
     auto* view = dynamic_cast<TgmSpreadSheetTableView*>(book.AddSheet(caption));
+    offer.reset();
     if (!view)
         throw EgmSpreadSheetReaderError(sgmErrorUnsupportedSheetType.Text());
     if (gmXMLSameText(gmXLSXAttr::Value(ANode, "state"), "hidden"))

@@ -54,9 +54,11 @@ namespace {
 
 // The rows of a sheet are inflated and read in pieces of about this size.
 constexpr qint64 RowsPieceSize = qint64(1) << 20;
-// The fewest run cells a piece reserves: as many as make its array a block
-// of its own (TgmHugePageAllocator).
-constexpr size_t MappedLoadedCells = (size_t(2) << 20) / sizeof(TgmSpreadSheetLoadedCell);
+// The fewest elements a piece reserves in an array of run cells: as many as
+// make it a block of its own (TgmHugePageAllocator), mapped, whose pages are
+// made by the thread that first writes them rather than cleared here on the
+// reader's thread, as a smaller block from the heap is.
+template <typename T> constexpr size_t MappedCount = ((size_t(2) << 20) + sizeof(T) - 1) / sizeof(T);
 
 // Parses a decimal number the whole text holds ("." as separator).
 bool TryParseFloat(QByteArrayView AText, double& AValue)
@@ -411,8 +413,18 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
         rfBadHeight = 64
     };
     // A run's flags: some of its cells have a style index, or a formula; a
-    // shared string among them is a formatted text.
-    enum : quint8 { rlStyles = 1, rlFormulas = 2, rlFormattedTexts = 4 };
+    // shared string among them is a formatted text; its cells were made
+    // ahead (TRowsBlock::Made), and what their maker told of them
+    // (TgmSpreadSheetMadeRunFacts).
+    enum : quint8 {
+        rlStyles = 1,
+        rlFormulas = 2,
+        rlFormattedTexts = 4,
+        rlMade = 8,
+        rlAdjacent = 16,
+        rlConsecutive = 32,
+        rlValued = 64
+    };
     static constexpr qint32 NoStyle = INT_MIN;
 
     TKind Kind = rkCell;
@@ -424,7 +436,9 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsRecord
     // last), column (-1: after the row's last cell) and style index
     // (NoStyle: none), its formula in the block's list (-1: none) and its
     // inline strings there, InlineCount from Index on. A run: its loaded
-    // cells, InlineCount from Index on.
+    // cells, InlineCount from Index on; made ahead (rlMade), its row and
+    // first column, and its cells, as many from Formula on in the block's
+    // Made.
     qint32 Row = -1;
     qint32 Column = -1;
     qint32 Style = NoStyle;
@@ -458,6 +472,20 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     // of the thread that grew them, or with the process once the load ends.
     std::vector<TRowsRecord, TgmHugePageAllocator<TRowsRecord>> Records;
     std::vector<TgmSpreadSheetLoadedCell, TgmHugePageAllocator<TgmSpreadSheetLoadedCell>> Loaded;
+    // The cells of the runs that need nothing of the sheet but to be filed
+    // (no style, no formula, a row number given), made ahead on the thread
+    // that parsed the piece (MakeRunCells) for the rows list of MadeSlot in
+    // MadeStyle. A run filed loses its rlMade, its cells counted in
+    // MadeTaken, whether a row took them or they went back to the pool; the
+    // cells of the others go back once the piece is filed. The references
+    // they need of their texts, counted there too, are taken at once before
+    // the piece is filed (TextsTaken).
+    std::vector<TgmSpreadSheetCell*, TgmHugePageAllocator<TgmSpreadSheetCell*>> Made;
+    std::vector<std::pair<TgmSpreadSheetSharedString*, qint32>> TextRefs;
+    quint32 MadeSlot = TgmSpreadSheetTableRows::NoSlot;
+    TgmSpreadSheetCellStyleHandle* MadeStyle = nullptr;
+    size_t MadeTaken = 0;
+    bool TextsTaken = false;
     std::vector<TgmSpreadSheetXLSXFormulaElement> Formulas;
     std::vector<TInlineString> InlineStrings;
     int Deepest = 0;
@@ -475,8 +503,39 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     size_t Part = 0;
     bool PartEnd = false;
 
+    TRowsBlock() = default;
+    TRowsBlock(const TRowsBlock&) = delete;
+    TRowsBlock& operator=(const TRowsBlock&) = delete;
+    ~TRowsBlock() { DiscardMade(); }
+
+    // Gives back the cells made and not filed; on the reader's thread once
+    // their texts' references were taken.
+    void DiscardMade()
+    {
+        if (Made.size() > MadeTaken)
+            for (TRowsRecord& record : Records)
+                if (record.Kind == TRowsRecord::rkLoadedRun && (record.Flags & TRowsRecord::rlMade)) {
+                    TgmSpreadSheetLoadedCellMaker::Discard(Made.data() + record.Formula, size_t(record.InlineCount),
+                                                           TextsTaken);
+                    record.Flags &= ~TRowsRecord::rlMade;
+                }
+        Made.clear();
+        TextRefs.clear();
+        MadeTaken = 0;
+        TextsTaken = false;
+    }
+    // Makes the cells of the runs ahead (Made) for the rows list of ASlot,
+    // in AStyle (the sheet's default), counting the references of their
+    // texts in ACounts (as many as the shared strings, zeros, left so).
+    // Nothing is made without a slot, or for a run whose row has no number;
+    // when the pool has no room, what was made stays. The runs not made are
+    // filed from their loaded cells.
+    void MakeRunCells(quint32 ASlot, TgmSpreadSheetCellStyleHandle* AStyle,
+                      const TgmSpreadSheetXLSXRunStrings& AStrings, std::vector<qint32>& ACounts);
+
     void Reset()
     {
+        DiscardMade();
         Records.clear();
         Loaded.clear();
         Formulas.clear();
@@ -488,6 +547,66 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
         Part = 0;
     }
 };
+
+void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock::MakeRunCells(quint32 ASlot,
+                                                                      TgmSpreadSheetCellStyleHandle* AStyle,
+                                                                      const TgmSpreadSheetXLSXRunStrings& AStrings,
+                                                                      std::vector<qint32>& ACounts)
+{
+    if (ASlot == TgmSpreadSheetTableRows::NoSlot || !AStyle)
+        return;
+    // A run's cells follow its row's record, which gives the row.
+    auto forEachRun = [this](auto AProc) {
+        qint32 row = -1;
+        for (size_t i = 0; i < Records.size(); ++i) {
+            TRowsRecord& record = Records[i];
+            if (record.Kind == TRowsRecord::rkRow)
+                row = record.Row;
+            else if (record.Kind == TRowsRecord::rkLoadedRun && record.InlineCount > 0 && row >= 0 &&
+                     !(record.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas)))
+                AProc(i, record, row);
+        }
+    };
+    size_t count = 0;
+    forEachRun([&](size_t, const TRowsRecord& ARun, qint32) { count += size_t(ARun.InlineCount); });
+    if (count == 0)
+        return;
+    MadeSlot = ASlot;
+    MadeStyle = AStyle;
+    if (ACounts.size() < size_t(AStrings.List->Count()))
+        ACounts.resize(size_t(AStrings.List->Count()));
+    std::vector<qint32> counted;
+    try {
+        Made.resize(count);
+        TgmSpreadSheetLoadedCellMaker maker;
+        size_t at = 0;
+        forEachRun([&](size_t AAt, TRowsRecord& ARun, qint32 ARow) {
+            const TgmSpreadSheetMadeRunFacts facts =
+                maker.Make(Loaded.data() + ARun.Index, ARun.InlineCount,
+                           TgmSpreadSheetTableRowCells::RowKey(ASlot, ARow), AStyle, Made.data() + at);
+            ARun.Flags |= TRowsRecord::rlMade | (facts.Adjacent ? TRowsRecord::rlAdjacent : 0) |
+                          (facts.Consecutive ? TRowsRecord::rlConsecutive : 0) |
+                          (facts.Valued ? TRowsRecord::rlValued : 0);
+            ARun.Formula = qint32(at);
+            ARun.Row = ARow;
+            ARun.Column = facts.FirstColumn;
+            at += size_t(ARun.InlineCount);
+            for (qint32 i = 1; i <= ARun.InlineCount; ++i) {
+                const TRowsRecord& cell = Records[AAt + size_t(i)];
+                if (cell.Value == TRowsRecord::rvSharedString && ACounts[size_t(cell.Index)]++ == 0)
+                    counted.push_back(qint32(cell.Index));
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        // The runs made keep their cells; the others are made when filed.
+    }
+    TextRefs.reserve(counted.size());
+    for (const qint32 index : counted) {
+        TextRefs.emplace_back(static_cast<TgmSpreadSheetSharedString*>(AStrings.List->Items(index)),
+                              ACounts[size_t(index)]);
+        ACounts[size_t(index)] = 0;
+    }
+}
 
 namespace {
 
@@ -1001,8 +1120,18 @@ TgmSpreadSheetXLSXReaderWorksheetParser::TRowsReader::ConvertValue(TRecord& ARec
 // ---------------------------------------------------------------------------
 // Filing the blocks
 
-void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
+void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(TRowsBlock& ABlock)
 {
+    // The cells made ahead hold their texts from here on; those no row took
+    // go back once the piece is filed, or fails to be.
+    for (const auto& [text, count] : ABlock.TextRefs)
+        text->AddRefs(count);
+    ABlock.TextsTaken = !ABlock.TextRefs.empty();
+    struct TMadeLeft
+    {
+        TRowsBlock& Block;
+        ~TMadeLeft() { Block.DiscardMade(); }
+    } madeLeft{ABlock};
     FRowCells = nullptr;
     FLoadedCells.clear();
     FLoadedFacts = {};
@@ -1047,9 +1176,9 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::FileRows(const TRowsBlock& ABlock)
     CheckRowsDepth(ABlock.Deepest);
 }
 
-bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(const TRowsBlock& ABlock, size_t AAt)
+bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(TRowsBlock& ABlock, size_t AAt)
 {
-    const TRowsRecord& run = ABlock.Records[AAt];
+    TRowsRecord& run = ABlock.Records[AAt];
     const qint32 count = run.InlineCount;
     if (count == 0)
         return false;
@@ -1063,6 +1192,22 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(const TRowsBlock& AB
     const TgmSpreadSheetLoadedRunFacts facts{true, !(run.Flags & TRowsRecord::rlFormattedTexts)};
     if (!(run.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas))) {
         FileLoadedCells();
+        if (run.Flags & TRowsRecord::rlMade) {
+            // Taken or given back, its cells are the block's no longer.
+            run.Flags &= ~TRowsRecord::rlMade;
+            ABlock.MadeTaken += size_t(count);
+            TgmSpreadSheetCell* const* madeCells = ABlock.Made.data() + run.Formula;
+            const TgmSpreadSheetMadeRunFacts madeFacts{TgmSpreadSheetTableRowCells::RowKey(ABlock.MadeSlot, run.Row),
+                                                       run.Column,
+                                                       ABlock.MadeStyle,
+                                                       (run.Flags & TRowsRecord::rlAdjacent) != 0,
+                                                       (run.Flags & TRowsRecord::rlConsecutive) != 0,
+                                                       (run.Flags & TRowsRecord::rlValued) != 0,
+                                                       facts.PlainTexts};
+            if (row.AppendMadeCells(madeCells, count, madeFacts))
+                return true;
+            TgmSpreadSheetLoadedCellMaker::Discard(madeCells, size_t(count), ABlock.TextsTaken);
+        }
         row.AppendLoadedCells(cells, count, facts);
         return true;
     }
@@ -1403,10 +1548,16 @@ class TgmSpreadSheetXLSXReaderRowsAhead
     using TRowsBlock = TParser::TRowsBlock;
 
 public:
-    // AStrings: the workbook's shared strings, read already (TRowsReader).
+    // AStrings: the workbook's shared strings, read already (TRowsReader);
+    // ADefaultStyle: the style its new cells take, in which the cells of
+    // the parts are made ahead (nullptr: none are).
     TgmSpreadSheetXLSXReaderRowsAhead(TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-                                      const TgmSpreadSheetXLSXRunStrings* AStrings, int AWorkers);
+                                      const TgmSpreadSheetXLSXRunStrings* AStrings,
+                                      TgmSpreadSheetCellStyleHandle* ADefaultStyle, int AWorkers);
     ~TgmSpreadSheetXLSXReaderRowsAhead();
+    // The slot the cells of the next part are made for, when it is the one
+    // named; NoSlot otherwise.
+    quint32 NextSlot(const QByteArray& AName);
     // False when no thread could be started: nothing is read then.
     bool Started() const { return FStarted; }
     // For the next part read ahead, when it is the one named: what was
@@ -1450,13 +1601,16 @@ private:
         bool Begun = false;
         bool Busy = false;
         bool Done = false;
+        // The rows list slot its cells are made for (NoSlot: none are).
+        quint32 Slot = TgmSpreadSheetTableRows::NoSlot;
     };
     // The part one more step may be taken on; -1 when there is none now.
     // Under the lock.
     int FindWork() const;
     // Takes that step: the lock is let go while inflating and parsing, and
-    // held again on return.
-    void Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread);
+    // held again on return. ATextCounts: a working thread's own, for
+    // MakeRunCells; nullptr on the reader's thread.
+    void Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, std::vector<qint32>* ATextCounts);
     // Inflates the part up to its rows; true when its rows follow as pieces.
     bool InflateHead(TPart& APart, QByteArray& APending);
     // The part's next piece into ABlock; false after its last (ABlock is the
@@ -1477,9 +1631,15 @@ private:
     // Wakes the threads that may take a step, when there is one. Under the
     // lock.
     void OfferWork();
+    // Whether a free piece is left over: every part's pieces are on hand or
+    // filed, so that none is inflated into it again. A working thread then
+    // gives its memory back, rather than the reader's thread once reading
+    // ends. Under the lock.
+    bool SpareLeft() const { return FFirstInflating >= FParts.size() && !FFree.empty(); }
 
     TgmZIPStreamReader& FZip;
     const TgmSpreadSheetXLSXRunStrings* FStrings;
+    TgmSpreadSheetCellStyleHandle* const FDefaultStyle;
     std::vector<TPart> FParts;
     const size_t FMaxPieces;
     // Pieces left for the earliest part still inflating.
@@ -1509,13 +1669,16 @@ private:
 
 TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
     TgmZIPStreamReader& AZip, std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> AParts,
-    const TgmSpreadSheetXLSXRunStrings* AStrings, int AWorkers)
-    : FZip(AZip), FStrings(AStrings), FMaxPieces(size_t(AWorkers) * 2 + 2), FReserved(size_t(AWorkers))
+    const TgmSpreadSheetXLSXRunStrings* AStrings, TgmSpreadSheetCellStyleHandle* ADefaultStyle, int AWorkers)
+    : FZip(AZip), FStrings(AStrings), FDefaultStyle(ADefaultStyle), FMaxPieces(size_t(AWorkers) * 2 + 2),
+      FReserved(size_t(AWorkers))
 {
     for (auto& [name, entry] : AParts) {
         TPart& part = FParts.emplace_back();
         part.Name = std::move(name);
         part.Entry = entry;
+        if (FDefaultStyle)
+            part.Slot = TgmSpreadSheetTableRows::ReserveSlot();
     }
     // Every piece's memory is taken here, on the reader's thread: memory
     // taken on the other threads would stay with their allocator arenas
@@ -1524,7 +1687,8 @@ TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
         auto block = std::make_unique<TRowsBlock>();
         block->Text.reserve(RowsPieceSize + RowsPieceSize / 4);
         block->Records.reserve(size_t(RowsPieceSize / 20));
-        block->Loaded.reserve(std::max(size_t(RowsPieceSize / 20), MappedLoadedCells));
+        block->Loaded.reserve(std::max(size_t(RowsPieceSize / 20), MappedCount<TgmSpreadSheetLoadedCell>));
+        block->Made.reserve(std::max(size_t(RowsPieceSize / 20), MappedCount<TgmSpreadSheetCell*>));
         FFree.push_back(std::move(block));
     }
     try {
@@ -1540,6 +1704,18 @@ TgmSpreadSheetXLSXReaderRowsAhead::TgmSpreadSheetXLSXReaderRowsAhead(
 TgmSpreadSheetXLSXReaderRowsAhead::~TgmSpreadSheetXLSXReaderRowsAhead()
 {
     Stop();
+    // The cells made for a slot no sheet took are never filed: they go
+    // with their pieces, which never look at the slot.
+    for (const TPart& part : FParts)
+        TgmSpreadSheetTableRows::ReturnReservedSlot(part.Slot);
+}
+
+quint32 TgmSpreadSheetXLSXReaderRowsAhead::NextSlot(const QByteArray& AName)
+{
+    std::lock_guard lock(FMutex);
+    if (FStopped || FTakenParts >= FParts.size() || FParts[FTakenParts].Name != AName)
+        return TgmSpreadSheetTableRows::NoSlot;
+    return FParts[FTakenParts].Slot;
 }
 
 void TgmSpreadSheetXLSXReaderRowsAhead::Stop()
@@ -1590,7 +1766,8 @@ void TgmSpreadSheetXLSXReaderRowsAhead::OfferWork()
     FReady.notify_one();
 }
 
-void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock, size_t AIndex, bool AReaderThread)
+void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock, size_t AIndex,
+                                             std::vector<qint32>* ATextCounts)
 {
     TPart& part = FParts[AIndex];
     part.Busy = true;
@@ -1598,6 +1775,8 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
         part.Done = true;
         while (FFirstInflating < FParts.size() && FParts[FFirstInflating].Done)
             ++FFirstInflating;
+        if (SpareLeft())
+            FWork.notify_all();
     };
     if (!part.Begun) {
         part.Begun = true;
@@ -1644,11 +1823,14 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
     }
     ALock.unlock();
     TParser::TRowsReader(*piece, FStrings).Read();
+    // The reader's thread would make the cells anyway when it files them.
+    if (ATextCounts)
+        piece->MakeRunCells(part.Slot, FDefaultStyle, *FStrings, *ATextCounts);
     const bool cells = !piece->Records.empty();
     ALock.lock();
     piece->Parsed = true;
     FReady.notify_one();
-    if (AReaderThread || !cells)
+    if (!ATextCounts || !cells)
         return;
     // The pages of the cells the reader's thread files next are made here,
     // between pieces, rather than there, one fault at a time.
@@ -1660,13 +1842,22 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Work(std::unique_lock<std::mutex>& ALock
 void TgmSpreadSheetXLSXReaderRowsAhead::Run()
 {
     gmRunBehindPacingThread();
+    std::vector<qint32> textCounts;
     std::unique_lock lock(FMutex);
     for (;;) {
         int work = -1;
-        FWork.wait(lock, [&] { return FStopped || (work = FindWork()) >= 0; });
+        FWork.wait(lock, [&] { return FStopped || (work = FindWork()) >= 0 || SpareLeft(); });
         if (FStopped)
             return;
-        Work(lock, size_t(work), false);
+        if (work < 0) {
+            std::unique_ptr<TRowsBlock> spare = std::move(FFree.back());
+            FFree.pop_back();
+            lock.unlock();
+            spare.reset();
+            lock.lock();
+            continue;
+        }
+        Work(lock, size_t(work), &textCounts);
     }
 }
 
@@ -1676,7 +1867,7 @@ void TgmSpreadSheetXLSXReaderRowsAhead::WaitWorking(std::unique_lock<std::mutex>
     while (!AReady()) {
         const int work = FindWork();
         if (work >= 0)
-            Work(ALock, size_t(work), true);
+            Work(ALock, size_t(work), nullptr);
         else
             FReady.wait(ALock);
     }
@@ -1804,6 +1995,8 @@ void TgmSpreadSheetXLSXReaderRowsAhead::Recycle()
 {
     FFree.push_back(std::move(FPieces.front()));
     FPieces.pop_front();
+    if (SpareLeft())
+        FWork.notify_one();
     OfferWork();
 }
 
@@ -1868,6 +2061,12 @@ bool PartsLeftAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead)
 
 } // namespace
 
+quint32 TgmSpreadSheetXLSXReaderWorksheetParser::RowsSlotAhead(TgmSpreadSheetXLSXReaderRowsAhead& AAhead,
+                                                               const QByteArray& AName)
+{
+    return AAhead.NextSlot(AName);
+}
+
 std::shared_ptr<TgmSpreadSheetXLSXReaderRowsAhead>
 TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(TgmSpreadSheetXLSXReader& AOwner,
                                                        const std::vector<QByteArray>& APartNames)
@@ -1879,8 +2078,8 @@ TgmSpreadSheetXLSXReaderWorksheetParser::ReadRowsAhead(TgmSpreadSheetXLSXReader&
     std::vector<std::pair<QByteArray, const TgmZIPFileEntry*>> parts;
     for (const QByteArray& name : APartNames)
         parts.emplace_back(name, zip->Find(QByteArrayView(name).sliced(name.startsWith('.') ? 1 : 0)));
-    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(*zip, std::move(parts), &AOwner.RunStrings(),
-                                                                threads - 1);
+    auto ahead = std::make_shared<TgmSpreadSheetXLSXReaderRowsAhead>(
+        *zip, std::move(parts), &AOwner.RunStrings(), AOwner.SpreadSheet()->CellStyles()->DefaultStyle(), threads - 1);
     if (!ahead->Started())
         return nullptr;
     return ahead;

@@ -13,6 +13,7 @@
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
 #include "spreadsheet/model/history/History.h"
+#include "spreadsheet/model/storage/CellPool.h"
 #include "spreadsheet/model/styles/CellStyles.h"
 
 #include <QRandomGenerator>
@@ -219,6 +220,79 @@ struct TLoadedBook
         state.Exclude(sssReading);
     }
 
+    // The rows of plain cells made ahead, as the parsing threads of a
+    // reader make them, the others by the row road; now and then a run is
+    // made for the wrong row, or its row has cells after its first column
+    // already: the row turns it down, and it is given back and filed by the
+    // row road instead. Each made run's texts' references are taken before
+    // it is filed, as the reader takes a piece's.
+    void FileByMadeRoad(const std::vector<TLoadedCell>& ACells, QRandomGenerator& ARandom)
+    {
+        const std::vector<TgmSpreadSheetCellStyleHandle*> handles = LoadedStyleHandles();
+        TgmSpreadSheetStates& state = Book.State();
+        state.Include(sssReading);
+        state.Include(sssReadingCells);
+        TgmSpreadSheetCellStyleHandle* style = Book.CellStyles()->DefaultStyle();
+        TgmSpreadSheetLoadedCellMaker maker;
+        for (size_t first = 0; first < ACells.size();) {
+            size_t end = first;
+            bool plain = true;
+            while (end < ACells.size() && ACells[end].Row == ACells[first].Row) {
+                plain = plain && ACells[end].Style == 0 && !ACells[end].Rich;
+                ++end;
+            }
+            const int rowIndex = ACells[first].Row;
+            std::vector<TgmSpreadSheetLoadedCell> row;
+            for (size_t i = first; i < end; ++i) {
+                TgmSpreadSheetLoadedCell& cell = row.emplace_back();
+                cell.Column = ACells[i].Column;
+                cell.Style = handles[size_t(ACells[i].Style)];
+                if (ACells[i].IsNumber) {
+                    cell.Kind = TgmSpreadSheetLoadedCell::lkFloat;
+                    cell.Number = ACells[i].Number;
+                } else {
+                    cell.Kind = TgmSpreadSheetLoadedCell::lkSharedString;
+                    cell.String = String(ACells[i]);
+                }
+            }
+            TgmSpreadSheetTableRowCells* cells = Sheet->Rows()->RowCells(rowIndex);
+            first = end;
+            if (!plain) {
+                cells->AppendLoadedCells(row.data(), qint32(row.size()));
+                continue;
+            }
+            // Its last cell filed first: the run then starts before the
+            // row's last cell.
+            const bool lastFirst = row.size() > 1 && ARandom.bounded(8) == 0;
+            if (lastFirst) {
+                cells->AppendLoadedCells(&row.back(), 1);
+                ++MadeDeclined;
+            }
+            const bool wrongRow = !lastFirst && ARandom.bounded(8) == 0;
+            if (wrongRow)
+                ++MadeDeclined;
+            std::vector<TgmSpreadSheetCell*> made(row.size());
+            TgmSpreadSheetMadeRunFacts facts = maker.Make(
+                row.data(), qint32(row.size()),
+                TgmSpreadSheetTableRowCells::RowKey(Sheet->Rows()->Slot(), wrongRow ? rowIndex + 1 : rowIndex),
+                style, made.data());
+            facts.PlainTexts = true;
+            for (const TgmSpreadSheetLoadedCell& cell : row)
+                if (cell.Kind == TgmSpreadSheetLoadedCell::lkSharedString)
+                    cell.String->AddRef();
+            if (cells->AppendMadeCells(made.data(), qint32(made.size()), facts)) {
+                ++MadeTaken;
+                continue;
+            }
+            TgmSpreadSheetLoadedCellMaker::Discard(made.data(), made.size(), true);
+            cells->AppendLoadedCells(row.data(), qint32(row.size()) - (lastFirst ? 1 : 0));
+        }
+        state.Exclude(sssReadingCells);
+        state.Exclude(sssReading);
+    }
+    int MadeTaken = 0;
+    int MadeDeclined = 0;
+
     void Merge(const std::vector<TRect>& AAreas)
     {
         for (const TRect& area : AAreas)
@@ -272,6 +346,8 @@ void ExpectSameLoadedSheets(TgmSpreadSheetTableView& AExpected, TgmSpreadSheetTa
 
 TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
 {
+    int madeTaken = 0;
+    int madeDeclined = 0;
     for (quint32 seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         QRandomGenerator random(seed);
@@ -290,8 +366,17 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
         TLoadedBook byRows;
         byRows.FileByRowRoad(cells, random);
         byRows.Merge(merged);
+        // The made road gives every slot it did not file back: the pool
+        // holds the cells and the prototypes of the styles' sheet.
+        const std::size_t slotsBefore = gmSpreadSheetCellPool::UsedSlotCount();
+        TLoadedBook byMade;
+        byMade.FileByMadeRoad(cells, random);
+        EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount() - slotsBefore, cells.size() + LoadedCellStyleCount - 1);
+        byMade.Merge(merged);
+        madeTaken += byMade.MadeTaken;
+        madeDeclined += byMade.MadeDeclined;
         bySetters.Sheet->CheckBestFit();
-        for (TLoadedBook* loaded : {&byLoad, &byRows}) {
+        for (TLoadedBook* loaded : {&byLoad, &byRows, &byMade}) {
             EXPECT_EQ(loaded->Book.History()->UndoActionCount(), 0);
             loaded->Sheet->CheckBestFit();
             ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
@@ -306,11 +391,13 @@ TEST(LoadedCells, LoadRoadFilesWhatTheSettersFileUnderRandomBooks)
         }
         // A full refit leaves the same sheets.
         bySetters.Sheet->RecalculateBestFit();
-        for (TLoadedBook* loaded : {&byLoad, &byRows}) {
+        for (TLoadedBook* loaded : {&byLoad, &byRows, &byMade}) {
             loaded->Sheet->RecalculateBestFit();
             ExpectSameLoadedSheets(*bySetters.Sheet, *loaded->Sheet, 90);
         }
     }
+    EXPECT_GT(madeTaken, 100);
+    EXPECT_GT(madeDeclined, 10);
 }
 
 // A row a load filed in one style is fitted by its first cell: whatever

@@ -167,6 +167,13 @@ void ExpectSameOnEveryThreadCount(const QByteArray& APackage, const QString& ANa
     single.OnProgress = nullptr;
     for (int threads : AThreads) {
         SCOPED_TRACE(threads);
+        // Every cell made ahead and not filed went back to the pool once
+        // the book is gone.
+        struct TSlotsBack
+        {
+            std::size_t Before = gmSpreadSheetCellPool::UsedSlotCount();
+            ~TSlotsBack() { EXPECT_EQ(gmSpreadSheetCellPool::UsedSlotCount(), Before); }
+        } slotsBack;
         TThreadedBook several;
         std::vector<int> progress;
         several.OnProgress = [&](TgmCustomSpreadSheet*, int APercent) { progress.push_back(APercent); };
