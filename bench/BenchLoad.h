@@ -46,12 +46,14 @@ inline void CountCells(benchmark::State& state, double ACells)
 // caller); the workbook is made and freed outside the measured time.
 // Reported: cells per second, the package's size, the process's peak
 // resident memory, and per open the CPU time of every thread and the time
-// the host took the process's cores away (see BenchClocks.h).
+// the host took the process's cores away (see BenchClocks.h), and the CPU
+// time freeing the workbook takes (as closing it does).
 inline void OpenLoop(benchmark::State& state, const QByteArray& APackage, const TgmSpreadSheetCustomFormat* AFormat,
                      double ACells)
 {
     double cpu = 0;
     double stolen = 0;
+    double closing = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = NewBook();
@@ -63,9 +65,12 @@ inline void OpenLoop(benchmark::State& state, const QByteArray& APackage, const 
         state.PauseTiming();
         cpu += ProcessCpuSeconds() - cpuBefore;
         stolen += StolenSeconds() - stolenBefore;
+        const double closeBefore = ProcessCpuSeconds();
         book.reset();
+        closing += ProcessCpuSeconds() - closeBefore;
         state.ResumeTiming();
     }
+    state.counters["close s"] = closing / double(state.iterations());
     CountCells(state, ACells);
     state.counters["package MB"] = double(APackage.size()) / 1e6;
     state.counters["peak RSS MiB"] = double(PeakResidentKiB()) / 1024;

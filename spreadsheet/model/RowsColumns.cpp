@@ -66,6 +66,11 @@ qint32 TgmSpreadSheetTableRowCells::LowerBound(qint32 AColumn) const
 
 qint32 TgmSpreadSheetTableRowCells::PositionOf(const TgmSpreadSheetCell* ACell) const
 {
+    // A row cleared, or a sheet freed, lets go of its cells from the last
+    // on: found without reading the others.
+    const qint32 count = ItemCount();
+    if (count > 0 && ItemAt(count - 1) == ACell)
+        return count - 1;
     const qint32 position = LowerBound(ACell->Index());
     if (position >= ItemCount() || ItemAt(position) != ACell)
         throw EgmException(uiFormat(sgmErrorInternal, {QStringLiteral("the cell is not in its row")}));
@@ -535,8 +540,21 @@ void TgmSpreadSheetTableRowCells::DeleteItem(TgmSpreadSheetCell* ACell)
 void TgmSpreadSheetTableRowCells::Clear()
 {
     // From the last cell on: each takes itself out of the end of the row.
-    while (ItemCount() > 0)
-        delete ItemAt(ItemCount() - 1);
+    // Their slots go back to the pool a batch at a time, as a freed sheet
+    // lets go of millions of them.
+    constexpr qint32 Batch = 64;
+    void* slots[Batch];
+    qint32 freed = 0;
+    while (ItemCount() > 0) {
+        TgmSpreadSheetCell* cell = ItemAt(ItemCount() - 1);
+        cell->~TgmSpreadSheetCell();
+        slots[freed++] = cell;
+        if (freed == Batch) {
+            gmSpreadSheetCellPool::FreeEach(slots, size_t(freed));
+            freed = 0;
+        }
+    }
+    gmSpreadSheetCellPool::FreeEach(slots, size_t(freed));
 }
 
 void TgmSpreadSheetTableRowCells::CheckShift(const TgmSpreadSheetCell* ACell, qint64 AColumn) const

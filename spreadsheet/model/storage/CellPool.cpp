@@ -420,6 +420,16 @@ void TgmSpreadSheetSlotPool::Free(void* ASlot)
     FreeLocked(ASlot);
 }
 
+void TgmSpreadSheetSlotPool::FreeEach(void* const* ASlots, std::size_t ACount)
+{
+    if (ACount == 0)
+        return;
+    std::lock_guard<std::mutex> guard(FState->Lock);
+    for (std::size_t i = 0; i < ACount; ++i)
+        if (ASlots[i])
+            FreeLocked(ASlots[i]);
+}
+
 void TgmSpreadSheetSlotPool::FreeLocked(void* ASlot)
 {
     TState& state = *FState;

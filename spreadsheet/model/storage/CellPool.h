@@ -46,6 +46,9 @@ public:
     // nothing: raises std::bad_alloc with no slot taken.
     void AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots);
     void Free(void* ASlot);
+    // ACount slots under one lock, as many Free calls would give them back
+    // in that order.
+    void FreeEach(void* const* ASlots, std::size_t ACount);
     // Maps ACount slabs and makes their pages, outside the lock, for the
     // slabs the pool takes next: a thread with time to spare runs it ahead
     // of one that fills a large number of slots. It keeps a few batches
@@ -111,6 +114,7 @@ inline void AllocateRun(const void* APrevious, std::size_t ACount, void** ASlots
     Pool().AllocateRun(APrevious, ACount, ASlots);
 }
 inline void Free(void* ASlot) { Pool().Free(ASlot); }
+inline void FreeEach(void* const* ASlots, std::size_t ACount) { Pool().FreeEach(ASlots, ACount); }
 
 // What the pool holds now (for tests and statistics).
 inline std::size_t SlabCount() { return Pool().SlabCount(); }

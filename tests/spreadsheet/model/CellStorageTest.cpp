@@ -266,8 +266,9 @@ TEST(CellPool, SlotsFollowEachOtherAndRowsHaveNumbers)
 }
 
 // A run of slots taken at once is the run that one request per slot gives,
-// slot for slot, whatever the pool went through before: freed slots,
-// slabs filled up, runs that cross into another slab.
+// slot for slot, whatever the pool went through before: freed slots (given
+// back at once or one by one), slabs filled up, runs that cross into
+// another slab.
 TEST(CellPool, ARunIsWhatOneRequestPerSlotGives)
 {
     TgmSpreadSheetSlotPool byRuns(24);
@@ -278,16 +279,19 @@ TEST(CellPool, ARunIsWhatOneRequestPerSlotGives)
     for (int step = 0; step < 200; ++step) {
         SCOPED_TRACE(step);
         if (!runSlots.empty() && random.bounded(3) == 0) {
-            // Some slots given back, the same in both pools.
+            // Some slots given back, the same in both pools: to one at
+            // once, to the other one by one.
+            std::vector<void*> freed;
             for (int i = 0, n = int(random.bounded(200)); i < n && !runSlots.empty(); ++i) {
                 const size_t at = size_t(random.bounded(quint32(runSlots.size())));
-                byRuns.Free(runSlots[at]);
+                freed.push_back(runSlots[at]);
                 bySlots.Free(oneSlots[at]);
                 runSlots[at] = runSlots.back();
                 runSlots.pop_back();
                 oneSlots[at] = oneSlots.back();
                 oneSlots.pop_back();
             }
+            byRuns.FreeEach(freed.data(), freed.size());
             continue;
         }
         const size_t count = 1 + random.bounded(3000);
