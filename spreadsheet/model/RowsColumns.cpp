@@ -423,8 +423,7 @@ bool TgmSpreadSheetTableRowCells::AppendMadeCells(TgmSpreadSheetCell* const* ACe
 
 TgmSpreadSheetLoadedCellMaker::~TgmSpreadSheetLoadedCellMaker()
 {
-    for (; FNext < FCount; ++FNext)
-        gmSpreadSheetCellPool::Free(FSlots[FNext]);
+    gmSpreadSheetCellPool::FreeEach(FSlots + FNext, FCount - FNext);
 }
 
 TgmSpreadSheetMadeRunFacts TgmSpreadSheetLoadedCellMaker::Make(const TgmSpreadSheetLoadedCell* ACells, qint32 ACount,

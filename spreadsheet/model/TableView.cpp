@@ -196,17 +196,28 @@ void TgmSpreadSheetTableView::CellsCreated(TgmSpreadSheetCell* const* ACells, qi
         return;
     }
     // CellCreated for each, with what it asks of the sheet asked once.
-    TgmSpreadSheetCellStyleHandle* style = SpreadSheet()->CellStyles()->DefaultStyle();
-    const bool counting = !Changes().Contains(sscDimension);
-    if (counting && FColumnCellCounts.empty())
+    TgmSpreadSheetCell::InitializeStyles(ACells, ACount, SpreadSheet()->CellStyles()->DefaultStyle());
+    CellsCreatedInColumns(ACells, ACount, -1);
+}
+
+void TgmSpreadSheetTableView::CellsCreatedInColumns(TgmSpreadSheetCell* const* ACells, qint32 ACount,
+                                                    qint32 AFirstColumn)
+{
+    // CellCreated's count, for the cells of a run.
+    if (ACount <= 0 || Changes().Contains(sscDimension))
+        return;
+    if (FColumnCellCounts.empty())
         FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
-    TgmSpreadSheetCell::InitializeStyles(ACells, ACount, style);
+    if (AFirstColumn >= 0) {
+        for (qint32 i = 0; i < ACount; ++i)
+            ++FColumnCellCounts[size_t(AFirstColumn + i)];
+        FDimensions.Right = std::max(FDimensions.Right, AFirstColumn + ACount - 1);
+        return;
+    }
     for (qint32 i = 0; i < ACount; ++i) {
-        TgmSpreadSheetCell& cell = *ACells[i];
-        if (counting) {
-            ++FColumnCellCounts[size_t(cell.ColumnIndex())];
-            FDimensions.Right = std::max(FDimensions.Right, cell.ColumnIndex());
-        }
+        const qint32 column = ACells[i]->ColumnIndex();
+        ++FColumnCellCounts[size_t(column)];
+        FDimensions.Right = std::max(FDimensions.Right, column);
     }
 }
 
@@ -224,21 +235,7 @@ void TgmSpreadSheetTableView::MadeCellsCreated(TgmSpreadSheetCell* const* ACells
     if (ACount <= 0)
         return;
     AStyle->AddRefs(ACount);
-    if (Changes().Contains(sscDimension))
-        return;
-    if (FColumnCellCounts.empty())
-        FColumnCellCounts.assign(size_t(gmSpreadSheetMaxColumnIndex) + 1, 0);
-    if (AConsecutive) {
-        for (qint32 i = 0; i < ACount; ++i)
-            ++FColumnCellCounts[size_t(AFirstColumn + i)];
-        FDimensions.Right = std::max(FDimensions.Right, AFirstColumn + ACount - 1);
-        return;
-    }
-    for (qint32 i = 0; i < ACount; ++i) {
-        const qint32 column = ACells[i]->ColumnIndex();
-        ++FColumnCellCounts[size_t(column)];
-        FDimensions.Right = std::max(FDimensions.Right, column);
-    }
+    CellsCreatedInColumns(ACells, ACount, AConsecutive ? AFirstColumn : -1);
 }
 
 void TgmSpreadSheetTableView::CellDestroying(TgmSpreadSheetCell& ACell)

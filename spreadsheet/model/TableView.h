@@ -563,6 +563,9 @@ protected:
     void ValidateDimension();
 
 private:
+    // CellCreated(ARow, AColumn) for the cells of a run; AFirstColumn:
+    // their columns follow one another from there (-1: read from each).
+    void CellsCreatedInColumns(TgmSpreadSheetCell* const* ACells, qint32 ACount, qint32 AFirstColumn);
     // Parses an area, a cell or a column of text overloads; raises
     // EgmSpreadSheetError with the text when it is not valid.
     TRect ParseArea(const QString& AText) const;
