@@ -473,13 +473,14 @@ struct TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock
     std::vector<TRowsRecord, TgmHugePageAllocator<TRowsRecord>> Records;
     std::vector<TgmSpreadSheetLoadedCell, TgmHugePageAllocator<TgmSpreadSheetLoadedCell>> Loaded;
     // The cells of the runs that need nothing of the sheet but to be filed
-    // (no style, no formula, a row number given), made ahead on the thread
+    // (no style, a row number given), made ahead on the thread
     // that parsed the piece (MakeRunCells) for the rows list of MadeSlot in
     // MadeStyle. A run filed loses its rlMade, its cells counted in
     // MadeTaken, whether a row took them or they went back to the pool; the
     // cells of the others go back once the piece is filed. The references
     // they need of their texts, counted there too, are taken at once before
-    // the piece is filed (TextsTaken).
+    // the piece is filed (TextsTaken). A formula's cell is made holding the
+    // value kept for it; its formula is recorded when the run is filed.
     std::vector<TgmSpreadSheetCell*, TgmHugePageAllocator<TgmSpreadSheetCell*>> Made;
     std::vector<std::pair<TgmSpreadSheetSharedString*, qint32>> TextRefs;
     quint32 MadeSlot = TgmSpreadSheetTableRows::NoSlot;
@@ -563,7 +564,7 @@ void TgmSpreadSheetXLSXReaderWorksheetParser::TRowsBlock::MakeRunCells(quint32 A
             if (record.Kind == TRowsRecord::rkRow)
                 row = record.Row;
             else if (record.Kind == TRowsRecord::rkLoadedRun && record.InlineCount > 0 && row >= 0 &&
-                     !(record.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas)))
+                     !(record.Flags & TRowsRecord::rlStyles))
                 AProc(i, record, row);
         }
     };
@@ -1190,7 +1191,8 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(TRowsBlock& ABlock, 
     if (!FRowsTogether || cells[0].Column <= last)
         return false;
     const TgmSpreadSheetLoadedRunFacts facts{true, !(run.Flags & TRowsRecord::rlFormattedTexts)};
-    if (!(run.Flags & (TRowsRecord::rlStyles | TRowsRecord::rlFormulas))) {
+    const TRowsRecord* records = ABlock.Records.data() + AAt + 1;
+    if (!(run.Flags & TRowsRecord::rlStyles)) {
         FileLoadedCells();
         if (run.Flags & TRowsRecord::rlMade) {
             // Taken or given back, its cells are the block's no longer.
@@ -1204,15 +1206,24 @@ bool TgmSpreadSheetXLSXReaderWorksheetParser::FileLoadedRun(TRowsBlock& ABlock, 
                                                        (run.Flags & TRowsRecord::rlConsecutive) != 0,
                                                        (run.Flags & TRowsRecord::rlValued) != 0,
                                                        facts.PlainTexts};
-            if (row.AppendMadeCells(madeCells, count, madeFacts))
+            if (row.AppendMadeCells(madeCells, count, madeFacts)) {
+                // A formula shows its cell's kept value until it is
+                // calculated: its cell is made as a plain one.
+                if (run.Flags & TRowsRecord::rlFormulas)
+                    for (qint32 i = 0; i < count; ++i)
+                        if (records[i].Formula >= 0)
+                            FOwner.Formulas().Add(FView, FSheetIndex, FRowIndex, cells[i].Column,
+                                                  ABlock.Formulas[size_t(records[i].Formula)]);
                 return true;
+            }
             TgmSpreadSheetLoadedCellMaker::Discard(madeCells, size_t(count), ABlock.TextsTaken);
         }
-        row.AppendLoadedCells(cells, count, facts);
-        return true;
+        if (!(run.Flags & TRowsRecord::rlFormulas)) {
+            row.AppendLoadedCells(cells, count, facts);
+            return true;
+        }
     }
     // A cell's style, then its formula, as FileCell takes them.
-    const TRowsRecord* records = ABlock.Records.data() + AAt + 1;
     FLoadedFacts = FLoadedCells.empty() ? facts : TgmSpreadSheetLoadedRunFacts();
     FLoadedRow = &row;
     for (qint32 i = 0; i < count; ++i) {
