@@ -507,28 +507,24 @@ TEST(XLSXThreadedRead, FormulaCellsMadeAheadReadAsOnOneThread)
     std::vector<std::pair<QByteArray, QByteArray>> parts = GeneratedPackageParts(2);
     parts.emplace_back("xl/sharedStrings.xml", "<sst " + main + "><si><t>one</t></si><si><t>two</t></si></sst>");
     parts.emplace_back("xl/styles.xml", "<styleSheet " + main + "><cellXfs><xf/></cellXfs></styleSheet>");
-    for (int sheet = 1; sheet <= 2; ++sheet) {
-        // Two pieces of rows a sheet, parsed by the threads.
-        QByteArray data = "<worksheet " + main + "><sheetData>";
-        for (int row = 1; row <= Rows; ++row) {
-            const QByteArray r = QByteArray::number(row);
-            data += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><f>B" + r + "*2</f><v>" + QByteArray::number(row * 2) +
-                    "</v></c><c r=\"B" + r + "\"><v>" + r + "</v></c><c r=\"C" + r + "\" t=\"s\"><v>" +
-                    QByteArray::number(row % 2) + "</v></c><c r=\"D" + r + "\"><f>A" + r + "+B" + r +
-                    "</f><v>" + QByteArray::number(sheet) + "</v></c><c r=\"E" + r + "\"/></row>";
-        }
-        parts.emplace_back("xl/worksheets/sheet" + QByteArray::number(sheet) + ".xml", data + "</sheetData></worksheet>");
+    // Two pieces of rows, parsed by the threads.
+    QByteArray data = "<worksheet " + main + "><sheetData>";
+    for (int row = 1; row <= Rows; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        data += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><f>B" + r + "*2</f><v>" + QByteArray::number(row * 2) +
+                "</v></c><c r=\"B" + r + "\"><v>" + r + "</v></c><c r=\"C" + r + "\" t=\"s\"><v>" +
+                QByteArray::number(row % 2) + "</v></c><c r=\"D" + r + "\"><f>A" + r + "+B" + r +
+                "</f><v>1</v></c><c r=\"E" + r + "\"/></row>";
     }
+    parts.emplace_back("xl/worksheets/sheet1.xml", data + "</sheetData></worksheet>");
+    parts.emplace_back("xl/worksheets/sheet2.xml", "<worksheet " + main + "><sheetData/></worksheet>");
     const QByteArray package = gmTestZipPackage(parts);
     TThreadedBook book;
     ASSERT_EQ(LoadWithThreads(book, package, 3), QString());
     const TgmSpreadSheetCell* cell = book.ActiveSheetAsTable()->GetCell(Rows - 1, 0);
     ASSERT_TRUE(cell && cell->IsFormula());
     EXPECT_EQ(book.FormulaController()->FormulaText(cell->GetAsFormula()), "=B" + QString::number(Rows) + "*2");
-    // Compared as saved and read back: keyed on several threads, a column's
-    // formulas may split into two shared groups where one thread's stretch
-    // of texts ends.
-    ExpectSameOnEveryThreadCount(package, QStringLiteral("formula cells made ahead"), {4}, false);
+    ExpectSameOnEveryThreadCount(package, QStringLiteral("formula cells made ahead"), {4});
 }
 
 TEST(XLSXThreadedRead, AFailureInALatePieceFailsTheLoadAsOnOneThread)
