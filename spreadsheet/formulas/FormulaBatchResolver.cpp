@@ -482,7 +482,7 @@ bool TgmSpreadSheetFormulaBatchResolver::TakeRecordKeys()
         return false;
     FHandedKeys = keys;
     FKeyOf = keys->KeyOf();
-    FKeysThrough = 0;
+    FKeysThrough = FPullKeysAt = 0;
     return true;
 }
 
@@ -490,6 +490,7 @@ void TgmSpreadSheetFormulaBatchResolver::PullKeys(int AIndex)
 {
     FNewCounts.clear();
     FKeysThrough = FHandedKeys->KeysThrough(AIndex, FNewCounts);
+    FPullKeysAt = AIndex + std::max(1, (FKeysThrough - AIndex) / 2);
     CountNewKeys();
 }
 
@@ -772,7 +773,7 @@ int TgmSpreadSheetFormulaRecordKeyer::KeysThrough(int AIndex, std::vector<std::p
 std::unique_ptr<TgmSpreadSheetFormula> TgmSpreadSheetFormulaBatchResolver::FormulaOf(int AIndex)
 {
     const TgmSpreadSheetFormulaAsTextInfo& info = FList.Items(AIndex);
-    if (AIndex >= FKeysThrough)
+    if (AIndex >= FPullKeysAt)
         PullKeys(AIndex);
     const int keyIndex = FKeyOf ? FKeyOf[size_t(AIndex)] : -1;
     return keyIndex >= 0 ? ParseKeyed(info, *info.Cell, FKeys[size_t(keyIndex)]) : Parse(info, *info.Cell);
@@ -827,6 +828,7 @@ bool TgmSpreadSheetFormulaBatchResolver::PlaceAhead(TgmSpreadSheetFormulaRecordK
     if (ready <= FNext)
         ready = keysReady(true);
     FKeysThrough = std::max(FKeysThrough == INT_MAX ? 0 : FKeysThrough, ready);
+    FPullKeysAt = FKeysThrough;
     if (FNext >= ready || ABudget <= 0)
         return true;
     TgmSpreadSheetFormulaMemoryPool::TRun formulas(TgmSpreadSheetFormulaMemoryPool::Shared(),
@@ -899,7 +901,7 @@ void TgmSpreadSheetFormulaBatchResolver::DropKeysAhead()
     FHandedKeys = nullptr;
     FKeyOf = nullptr;
     FKeys.clear();
-    FKeysThrough = INT_MAX;
+    FKeysThrough = FPullKeysAt = INT_MAX;
     EndAhead();
 }
 

@@ -177,6 +177,11 @@ private:
     const int* FKeyOf = nullptr;
     IgmSpreadSheetFormulaRecordKeys* FHandedKeys = nullptr;
     int FKeysThrough = INT_MAX;
+    // The record from which the handed keys are asked again: halfway to
+    // FKeysThrough, so that a key's count always reaches past the records
+    // being placed and its first parse stays for its records in the next
+    // stretch, rather than going with the last record counted so far.
+    int FPullKeysAt = INT_MAX;
     std::vector<std::pair<int, int>> FNewCounts;
     // Scratch of the key computation, reused for every record.
     QString FKey;

@@ -899,6 +899,28 @@ TEST(XLSXThreadedRead, FormulasKeyedOnSeveralThreadsReadAsOnOneThread)
     }
 }
 
+TEST(XLSXThreadedRead, FormulasCopiedDownAcrossKeyStretchesSaveAsOnOneThread)
+{
+    // Two columns of formulas copied down, keyed on several threads in
+    // stretches of a few records: each column's formulas share one parse
+    // across the stretches, so that a save writes each column as one group
+    // of shared formulas, as the book read on one thread does.
+    TSmallKeyStretches stretches;
+    const QByteArray main = GeneratedMainNamespaces;
+    std::vector<std::pair<QByteArray, QByteArray>> parts = GeneratedPackageParts(1);
+    parts.emplace_back("xl/sharedStrings.xml", "<sst " + main + "/>");
+    parts.emplace_back("xl/styles.xml", "<styleSheet " + main + "><cellXfs><xf/></cellXfs></styleSheet>");
+    QByteArray data = "<worksheet " + main + "><sheetData>";
+    for (int row = 1; row <= 400; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        data += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r + "</v></c><c r=\"B" + r + "\"><f>A" + r +
+                "*2</f><v>" + QByteArray::number(row * 2) + "</v></c><c r=\"C" + r + "\"><f>A" + r + "+B" + r +
+                "</f><v>" + QByteArray::number(row * 3) + "</v></c></row>";
+    }
+    parts.emplace_back("xl/worksheets/sheet1.xml", data + "</sheetData></worksheet>");
+    ExpectSameOnEveryThreadCount(gmTestZipPackage(parts), QStringLiteral("formulas across key stretches"), {3});
+}
+
 TEST(XLSXThreadedRead, ALaterSheetThatFailsAmongFormulasLeavesTheBookBefore)
 {
     // The first sheets' formulas are read when the third sheet fails: the
