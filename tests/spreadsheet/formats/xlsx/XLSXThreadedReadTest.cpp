@@ -517,6 +517,8 @@ TEST(XLSXThreadedRead, FormulaCellsMadeAheadReadAsOnOneThread)
                 "</f><v>1</v></c><c r=\"E" + r + "\"/></row>";
     }
     parts.emplace_back("xl/worksheets/sheet1.xml", data + "</sheetData></worksheet>");
+    // A sheet after it, so that its formulas are placed while that one is
+    // read, as a workbook's first sheets' are.
     parts.emplace_back("xl/worksheets/sheet2.xml", "<worksheet " + main + "><sheetData/></worksheet>");
     const QByteArray package = gmTestZipPackage(parts);
     TThreadedBook book;
