@@ -4,9 +4,11 @@
 // Reports formulas (or characters) per second.
 
 #include "spreadsheet/formulas/CellFormula.h"
+#include "spreadsheet/formulas/FormulaBatchResolver.h"
 #include "spreadsheet/formulas/WorkbookFormulaParser.h"
 #include "spreadsheet/model/SpreadSheet.h"
 #include "spreadsheet/model/TableView.h"
+#include "spreadsheet/model/io/FormulaAsTextInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,5 +87,42 @@ void BM_ParseLongFormula(benchmark::State& AState)
         benchmark::Counter(double(text.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParseLongFormula)->RangeMultiplier(4)->Range(8, 512)->Unit(benchmark::kMicrosecond);
+
+// Keying a document's formulas before they are placed: a million records of
+// a reader (UTF-8 texts read in place), the typical formulas copied down
+// their columns, keyed on one thread. Reports records per second.
+void BM_KeyReaderFormulaRecords(benchmark::State& AState)
+{
+    TWorkbook book;
+    const int count = int(AState.range(0));
+    std::vector<QByteArray> bytes;
+    bytes.reserve(size_t(count));
+    TgmSpreadSheetFormulaAsTextInfoList list(&book.Book);
+    list.SetDocumentLoad(true);
+    for (int i = 0; i < count; ++i) {
+        // Five typical formulas a row, each in a column of its own and
+        // written for its row, as a column of copied formulas is: each
+        // column keys alike.
+        const int row = i / 5;
+        const int column = i % 5;
+        const QString n = QString::number(row + 1);
+        const QString texts[] = {
+            QStringLiteral("=A%1*B%1+C%1").arg(n),
+            QStringLiteral("=SUM(A%1:D%2)").arg(n, QString::number(row + 21)),
+            QStringLiteral("=IF(A%1>0,IF(B%1>0,\"both\",\"first\"),IF(B%1>0,\"second\",\"none\"))").arg(n),
+            QStringLiteral("=ROUND(Data!$B$1*C%1,2)-AVERAGE(C%1:D%2)").arg(n, QString::number(row + 11)),
+            QStringLiteral("=IF(SUM($A$1:$D$9)>=100,MAX(A%1,B%1),-MIN(A%1,B%1)/2)").arg(n),
+        };
+        bytes.push_back(texts[column].toUtf8());
+        TgmSpreadSheetCell* cell = book.Sheet->CreateCell(row, 10 + column);
+        list.AddUtf8(cell, QPoint(10 + column, row), TRect(-1, -1, -1, -1), false, false, bytes.back());
+    }
+    for (auto _ : AState) {
+        TgmSpreadSheetFormulaRecordKeys keys = gmSpreadSheetKeyFormulaRecords(list, 1);
+        benchmark::DoNotOptimize(keys.KeyOf.get());
+    }
+    AState.counters["records/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_KeyReaderFormulaRecords)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -344,7 +344,7 @@ struct TKeyStretch
     struct TKey
     {
         const TgmSpreadSheetCustomView* View;
-        QString Text;
+        QByteArray Text;
         int Count;
     };
     std::vector<TKey> Keys;
@@ -357,21 +357,25 @@ bool MayHaveKey(const TgmSpreadSheetFormulaAsTextInfo& AInfo)
            AInfo.Anchor == QPoint(AInfo.Cell->ColumnIndex(), AInfo.Cell->RowIndex());
 }
 
-// The record's text, as FormulaText gives it, in ABuffer: a reader's ASCII
-// text (nearly every formula) is widened into the buffer, so that keying a
-// large list makes no string per record.
-QStringView TextOf(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QString& ABuffer)
+// The key of a record's text, in UTF-8 (see gmSpreadSheetFormulaTextKey): a
+// reader's ASCII text (nearly every formula) is keyed as it stands, any
+// other through a string. A text has the same key either way, and keying a
+// large list widens no text and makes no string per record.
+bool KeyOfRecord(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QByteArray& AKey, QString& AText, QString& AWideKey,
+                 std::vector<int>& AEnds)
 {
+    const int row = AInfo.Cell->RowIndex();
+    const int column = AInfo.Cell->ColumnIndex();
     const QByteArrayView utf8 = AInfo.FormulaUtf8;
-    if (utf8.isEmpty())
-        return AInfo.Formula;
-    if (!std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; })) {
-        ABuffer = QString::fromUtf8(utf8);
-        return ABuffer;
-    }
-    ABuffer.resize(utf8.size());
-    std::copy(utf8.begin(), utf8.end(), ABuffer.data());
-    return ABuffer;
+    if (!utf8.isEmpty() && std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; }))
+        return gmSpreadSheetFormulaTextKey(utf8, row, column, AKey, AEnds);
+    if (!utf8.isEmpty())
+        AText = QString::fromUtf8(utf8);
+    if (!gmSpreadSheetFormulaTextKey(utf8.isEmpty() ? QStringView(AInfo.Formula) : QStringView(AText), row, column,
+                                     AWideKey, AEnds))
+        return false;
+    AKey = AWideKey.toUtf8();
+    return true;
 }
 
 // Writes the stretch's own key numbers into AKeyOf (-1 for none). It reads
@@ -381,17 +385,16 @@ void KeyStretch(const TgmSpreadSheetFormulaAsTextInfo* ARecords, TKeyStretch& AS
 {
     try {
         // Names resolve in their sheet: keys hold within one sheet.
-        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> sheets;
+        std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QByteArray, int>> sheets;
         const TgmSpreadSheetCustomView* lastView = nullptr;
-        QHash<QString, int>* lastKeys = nullptr;
-        QString key, text;
+        QHash<QByteArray, int>* lastKeys = nullptr;
+        QByteArray key;
+        QString text, wideKey;
         std::vector<int> ends;
         for (int i = AStretch.Begin; i < AStretch.End; ++i) {
             const TgmSpreadSheetFormulaAsTextInfo& info = ARecords[i];
             AKeyOf[i] = -1;
-            if (!MayHaveKey(info) ||
-                !gmSpreadSheetFormulaTextKey(TextOf(info, text), info.Cell->RowIndex(), info.Cell->ColumnIndex(), key,
-                                             ends))
+            if (!MayHaveKey(info) || !KeyOfRecord(info, key, text, wideKey, ends))
                 continue;
             const TgmSpreadSheetCustomView* view = info.Cell->View();
             if (view != lastView || !lastKeys) {
@@ -417,7 +420,7 @@ void KeyStretch(const TgmSpreadSheetFormulaAsTextInfo* ARecords, TKeyStretch& AS
 // agreed ones, and tells AOnKey (number, count) for every key it holds.
 struct TKeyNumbering
 {
-    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QString, int>> Sheets;
+    std::unordered_map<const TgmSpreadSheetCustomView*, QHash<QByteArray, int>> Sheets;
     int KeyCount = 0;
     std::vector<int> Numbers;
 
@@ -429,7 +432,7 @@ struct TKeyNumbering
         Numbers.resize(AStretch.Keys.size());
         bool same = true; // the first stretch's numbers stand
         for (size_t k = 0; k < AStretch.Keys.size(); ++k) {
-            QHash<QString, int>& sheetKeys = Sheets[AStretch.Keys[k].View];
+            QHash<QByteArray, int>& sheetKeys = Sheets[AStretch.Keys[k].View];
             auto it = sheetKeys.find(AStretch.Keys[k].Text);
             if (it == sheetKeys.end())
                 it = sheetKeys.insert(AStretch.Keys[k].Text, KeyCount++);

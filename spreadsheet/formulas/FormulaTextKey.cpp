@@ -6,10 +6,23 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace {
 
-bool IsWordChar(QChar AChar)
+// The scan reads UTF-16 texts and, for the texts of a document reader,
+// ASCII bytes: one code per character either way.
+constexpr char16_t CodeOf(QChar AChar)
+{
+    return AChar.unicode();
+}
+
+constexpr char16_t CodeOf(char AChar)
+{
+    return char16_t(static_cast<unsigned char>(AChar));
+}
+
+bool IsWordCode(char16_t ACode)
 {
     // Nearly every formula is ASCII: its characters are told by a table.
     static constexpr auto ascii = [] {
@@ -19,9 +32,15 @@ bool IsWordChar(QChar AChar)
                                c == '_' || c == '.' || c == '$' || c == '\\' || c == '?';
         return table;
     }();
-    if (AChar.unicode() < 128)
-        return ascii[AChar.unicode()];
-    return AChar.isLetterOrNumber();
+    if (ACode < 128)
+        return ascii[ACode];
+    return QChar(ACode).isLetterOrNumber();
+}
+
+template <typename TChar>
+bool IsWordChar(TChar AChar)
+{
+    return IsWordCode(CodeOf(AChar));
 }
 
 // One A1 word: a cell ("B$2"), a column ("$B") or a row ("2", "$2"), on
@@ -36,14 +55,14 @@ struct TA1Word
     int Row = 0;
 };
 
-bool ParseA1Word(QStringView AWord, TA1Word& AResult)
+template <typename TChar>
+bool ParseA1Word(const TChar* AWord, qsizetype ALength, TA1Word& AResult)
 {
-    const qsizetype length = AWord.size();
     qsizetype i = 0;
-    bool dollar = i < length && AWord[i] == u'$';
+    bool dollar = i < ALength && CodeOf(AWord[i]) == u'$';
     if (dollar)
         ++i;
-    const TgmA1ColumnRun column = gmReadA1Column(AWord.data() + i, length - i);
+    const TgmA1ColumnRun column = gmReadA1Column(AWord + i, ALength - i);
     const qsizetype letters = column.Letters;
     if (letters > 0) {
         if (!column.IsColumn())
@@ -52,18 +71,19 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
         AResult.HasColumn = true;
         AResult.AbsoluteColumn = dollar;
         AResult.Column = column.Column;
-        dollar = i < length && AWord[i] == u'$';
+        dollar = i < ALength && CodeOf(AWord[i]) == u'$';
         if (dollar)
             ++i;
     }
     int digits = 0;
     qint64 row = 0;
-    while (i < length && gmIsAsciiDigit(AWord[i]) && digits < 8) {
-        row = row * 10 + (AWord[i].unicode() - u'0');
+    // The row digits of references are the ASCII ones only.
+    while (i < ALength && CodeOf(AWord[i]) >= u'0' && CodeOf(AWord[i]) <= u'9' && digits < 8) {
+        row = row * 10 + (CodeOf(AWord[i]) - u'0');
         ++digits;
         ++i;
     }
-    if (i != length || (digits == 0 && (dollar && letters > 0)) || (digits == 0 && letters == 0))
+    if (i != ALength || (digits == 0 && (dollar && letters > 0)) || (digits == 0 && letters == 0))
         return false;
     if (digits > 0) {
         if (row < 1 || row > gmSpreadSheetMaxRowIndex + 1)
@@ -75,12 +95,14 @@ bool ParseA1Word(QStringView AWord, TA1Word& AResult)
     return true;
 }
 
-// Writes the key straight into its string: a load keys every formula, and
-// a call to QString::append per character was a good part of the scan.
+// Writes the key straight into its string (a QString, or a QByteArray for
+// ASCII bytes): a load keys every formula, and a call to append per
+// character was a good part of the scan.
+template <typename TString, typename TChar>
 class TKeyWriter
 {
 public:
-    explicit TKeyWriter(QString& AKey, qsizetype AExpected) : FKey(AKey)
+    explicit TKeyWriter(TString& AKey, qsizetype AExpected) : FKey(AKey)
     {
         // Emptied without giving its buffer back when no one shares it: a
         // load keys every formula with the same string. One that a table of
@@ -88,38 +110,38 @@ public:
         if (FKey.isDetached())
             FKey.resize(std::max(FKey.capacity(), AExpected));
         else
-            FKey = QString(AExpected, Qt::Uninitialized);
+            FKey = TString(AExpected, Qt::Uninitialized);
         FData = FKey.data();
     }
     ~TKeyWriter() { FKey.truncate(FSize); }
     TKeyWriter(const TKeyWriter&) = delete;
     TKeyWriter& operator=(const TKeyWriter&) = delete;
 
-    void Put(QChar AChar)
+    void Put(char16_t ACode)
     {
         Need(1);
-        FData[FSize++] = AChar;
+        FData[FSize++] = TChar(ACode);
     }
-    void Put(QStringView AText)
+    void Put(const TChar* AText, qsizetype ALength)
     {
-        Need(AText.size());
-        std::copy(AText.begin(), AText.end(), FData + FSize);
-        FSize += AText.size();
+        Need(ALength);
+        std::copy(AText, AText + ALength, FData + FSize);
+        FSize += ALength;
     }
     void PutNumber(int AValue)
     {
-        char16_t digits[12];
+        char digits[12];
         int count = 0;
         unsigned value = AValue < 0 ? 0u - unsigned(AValue) : unsigned(AValue);
         do {
-            digits[count++] = char16_t(u'0' + value % 10);
+            digits[count++] = char('0' + value % 10);
             value /= 10;
         } while (value);
         Need(count + 1);
         if (AValue < 0)
-            FData[FSize++] = u'-';
+            FData[FSize++] = TChar(u'-');
         while (count)
-            FData[FSize++] = QChar(digits[--count]);
+            FData[FSize++] = TChar(char16_t(digits[--count]));
     }
 
 private:
@@ -131,14 +153,15 @@ private:
         FData = FKey.data();
     }
 
-    QString& FKey;
-    QChar* FData = nullptr;
+    TString& FKey;
+    TChar* FData = nullptr;
     qsizetype FSize = 0;
 };
 
 // The word's coordinates as seen from the cell: \x01, then c/C and the
 // column offset (relative) or index (absolute), r/R and the row's.
-void AppendRelative(TKeyWriter& AKey, const TA1Word& AWord, int ARow, int AColumn)
+template <typename TWriter>
+void AppendRelative(TWriter& AKey, const TA1Word& AWord, int ARow, int AColumn)
 {
     AKey.Put(u'\x01');
     if (AWord.HasColumn) {
@@ -151,31 +174,39 @@ void AppendRelative(TKeyWriter& AKey, const TA1Word& AWord, int ARow, int AColum
     }
 }
 
-qsizetype WordEnd(QStringView AText, qsizetype AStart)
+template <typename TChar>
+qsizetype WordEnd(const TChar* AText, qsizetype ALength, qsizetype AStart)
 {
     qsizetype end = AStart;
-    while (end < AText.size() && IsWordChar(AText[end]))
+    while (end < ALength && IsWordChar(AText[end]))
         ++end;
     return end;
 }
 
-} // namespace
-
-bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds)
+// The scan of both forms: AText holds ALength characters of TChar, ASCII
+// alone when TChar is char (the first other byte gives no key).
+template <typename TString, typename TChar>
+bool TextKey(const TChar* AText, qsizetype ALength, int ARow, int AColumn, TString& AKey, std::vector<int>& AEnds)
 {
+    constexpr bool bytes = std::is_same_v<TChar, char>;
     AEnds.clear();
-    TKeyWriter key(AKey, AText.size() + 32);
-    const qsizetype length = AText.size();
+    TKeyWriter<TString, TChar> key(AKey, ALength + 32);
+    const qsizetype length = ALength;
     qsizetype i = 0;
     while (i < length) {
-        const QChar c = AText[i];
+        const char16_t c = CodeOf(AText[i]);
+        if (bytes && c >= 0x80)
+            return false;
         if (c == u'"' || c == u'\'') {
             // A text or a quoted sheet name, as written (a doubled quote
             // stays inside).
             qsizetype end = i + 1;
             while (end < length) {
-                if (AText[end] == c) {
-                    if (end + 1 < length && AText[end + 1] == c) {
+                const char16_t inside = CodeOf(AText[end]);
+                if (bytes && inside >= 0x80)
+                    return false;
+                if (inside == c) {
+                    if (end + 1 < length && CodeOf(AText[end + 1]) == c) {
                         end += 2;
                         continue;
                     }
@@ -184,38 +215,38 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
                 }
                 ++end;
             }
-            key.Put(AText.sliced(i, end - i));
+            key.Put(AText + i, end - i);
             i = end;
             continue;
         }
         if (c == u'[')
             return false;
-        if (!IsWordChar(c)) {
+        if (!IsWordCode(c)) {
             key.Put(c);
             ++i;
             continue;
         }
-        const qsizetype end = WordEnd(AText, i);
-        const QChar next = end < length ? AText[end] : QChar();
+        const qsizetype end = WordEnd(AText, length, i);
+        const char16_t next = end < length ? CodeOf(AText[end]) : 0;
         // A function's or a sheet's name.
         if (next == u'(' || next == u'!') {
-            key.Put(AText.sliced(i, end - i));
+            key.Put(AText + i, end - i);
             i = end;
             continue;
         }
         TA1Word first;
-        const bool isA1 = ParseA1Word(AText.sliced(i, end - i), first);
+        const bool isA1 = ParseA1Word(AText + i, end - i, first);
         if (next == u':' && end + 1 < length && IsWordChar(AText[end + 1])) {
-            const qsizetype end2 = WordEnd(AText, end + 1);
-            const QChar after = end2 < length ? AText[end2] : QChar();
+            const qsizetype end2 = WordEnd(AText, length, end + 1);
+            const char16_t after = end2 < length ? CodeOf(AText[end2]) : 0;
             if (after == u'!') {
                 // The first and last sheet of a span.
-                key.Put(AText.sliced(i, end2 - i));
+                key.Put(AText + i, end2 - i);
                 i = end2;
                 continue;
             }
             TA1Word second;
-            if (isA1 && after != u'(' && ParseA1Word(AText.sliced(end + 1, end2 - end - 1), second) &&
+            if (isA1 && after != u'(' && ParseA1Word(AText + end + 1, end2 - end - 1, second) &&
                 first.HasColumn == second.HasColumn && first.HasRow == second.HasRow) {
                 // An area, whole columns or whole rows.
                 AppendRelative(key, first, ARow, AColumn);
@@ -230,11 +261,24 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
             AppendRelative(key, first, ARow, AColumn);
             AEnds.push_back(int(end));
         } else {
-            key.Put(AText.sliced(i, end - i));
+            key.Put(AText + i, end - i);
         }
         i = end;
     }
     return true;
+}
+
+} // namespace
+
+bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds)
+{
+    return TextKey(AText.data(), AText.size(), ARow, AColumn, AKey, AEnds);
+}
+
+bool gmSpreadSheetFormulaTextKey(QByteArrayView AText, int ARow, int AColumn, QByteArray& AKey,
+                                 std::vector<int>& AEnds)
+{
+    return TextKey(AText.data(), AText.size(), ARow, AColumn, AKey, AEnds);
 }
 
 bool gmSpreadSheetReferencesEndAt(TgmSpreadSheetFormulaToken* AChain, const std::vector<int>& AEnds)

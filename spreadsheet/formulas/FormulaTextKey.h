@@ -19,6 +19,8 @@
 // (a name the parser reads as a reference or the other way round) makes
 // the formulas of that key parse one by one.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -30,6 +32,11 @@ class TgmSpreadSheetFormulaToken;
 // reference into AEnds, ascending. False when the text holds what the scan
 // does not read (external or structured references in brackets): no key.
 bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QString& AKey, std::vector<int>& AEnds);
+// The same for an ASCII text (a document reader's, as nearly every formula
+// is), without widening it: the key is the one above, byte for byte, and
+// the positions are the same. False also for a text with any other byte.
+bool gmSpreadSheetFormulaTextKey(QByteArrayView AText, int ARow, int AColumn, QByteArray& AKey,
+                                 std::vector<int>& AEnds);
 
 // The reference tokens of the chain (descendants included) end at exactly
 // the positions of AEnds (ascending).

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -24,11 +25,35 @@ struct TKeyed
     QString Key;
 };
 
+bool IsAscii(QByteArrayView AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](char AChar) { return quint8(AChar) < 0x80; });
+}
+
+// The key of an ASCII text's bytes, which must be its string's key.
+void ExpectBytesKeyedAlike(QByteArrayView AText, int ARow, int AColumn, bool AKeyed, const QString& AKey,
+                           const std::vector<int>& AEnds, QByteArray& AByteKey)
+{
+    std::vector<int> ends;
+    const bool keyed = gmSpreadSheetFormulaTextKey(AText, ARow, AColumn, AByteKey, ends);
+    if (!IsAscii(AText)) {
+        EXPECT_FALSE(keyed) << AText.toByteArray().toStdString();
+        return;
+    }
+    ASSERT_EQ(keyed, AKeyed) << AText.toByteArray().toStdString();
+    if (!keyed)
+        return;
+    EXPECT_EQ(AByteKey, AKey.toLatin1()) << AText.toByteArray().toStdString();
+    EXPECT_EQ(ends, AEnds) << AText.toByteArray().toStdString();
+}
+
 TKeyed KeyOf(const char* AText, int ARow, int AColumn)
 {
     TKeyed result;
     std::vector<int> ends;
     result.Keyed = gmSpreadSheetFormulaTextKey(QString::fromUtf8(AText), ARow, AColumn, result.Key, ends);
+    QByteArray byteKey;
+    ExpectBytesKeyedAlike(AText, ARow, AColumn, result.Keyed, result.Key, ends, byteKey);
     return result;
 }
 
@@ -125,6 +150,7 @@ TEST(FormulaTextKey, AKeyStringReusedFromTextToTextGivesTheKeysOfFreshOnes)
         int Row, Column;
     } cells[] = {{0, 0}, {1048000, 16000}, {5, 5}};
     QString reused;
+    QByteArray reusedBytes;
     std::vector<int> ends;
     QHash<QString, int> kept;
     std::vector<QString> keptCopies;
@@ -134,6 +160,7 @@ TEST(FormulaTextKey, AKeyStringReusedFromTextToTextGivesTheKeysOfFreshOnes)
             std::vector<int> freshEnds;
             const bool keyed = gmSpreadSheetFormulaTextKey(text, cell.Row, cell.Column, fresh, freshEnds);
             ASSERT_EQ(gmSpreadSheetFormulaTextKey(text, cell.Row, cell.Column, reused, ends), keyed) << text.toStdString();
+            ExpectBytesKeyedAlike(text.toUtf8(), cell.Row, cell.Column, keyed, fresh, freshEnds, reusedBytes);
             if (!keyed)
                 continue;
             EXPECT_EQ(reused, fresh) << text.toStdString();
@@ -234,6 +261,13 @@ TTemplate RandomTemplate(std::mt19937& ARandom)
         case 5:
             text(QStringLiteral("1.5E+3-"));
             break;
+        case 6:
+            // Beyond ASCII: keyed through a string, whichever way it came.
+            text(QString::fromUtf8("'Лист 2'!"));
+            break;
+        case 7:
+            text(QString::fromUtf8("LEN(\"Итог\")+"));
+            break;
         default:
             break;
         }
@@ -302,7 +336,7 @@ TTemplate RandomTemplate(std::mt19937& ARandom)
 
 void FillBook(TTestFormulaWorkbook& ABook)
 {
-    const std::vector<TgmSpreadSheetTableView*> sheets = ABook.NameSheets({"Sheet2", "Sheet3", "My Sheet"});
+    const std::vector<TgmSpreadSheetTableView*> sheets = ABook.NameSheets({"Sheet2", "Sheet3", "My Sheet", "Лист 2"});
     ABook.Book.DefinedNames()->Add(QStringLiteral("Rate"), QStringLiteral("=Sheet1!$A$1"), nullptr);
     for (int row = 0; row < 60; ++row)
         for (int column = 0; column < 30; ++column) {
@@ -322,6 +356,9 @@ TEST(FormulaTextKey, FormulasFromCopiesReadAsTheSameTextsParsed)
     TgmSpreadSheetFormulaAsTextInfoList list(&keyed.Book);
     list.SetDocumentLoad(true);
     std::vector<QPoint> cells;
+    // Half the copies come as a reader's UTF-8 bytes, which the list reads
+    // in place: one template must key alike whichever way it came.
+    std::vector<QByteArray> bytes;
     // Each template at several cells, in columns far right of the data so
     // that no formula reads another.
     for (int t = 0; t < 60; ++t) {
@@ -331,7 +368,13 @@ TEST(FormulaTextKey, FormulasFromCopiesReadAsTheSameTextsParsed)
             const int column = 40 + int(cells.size() / 40);
             const QString text = formula.At(row, column - 30);
             cells.push_back({column, row});
-            list.Add(keyed.Sheet->CreateCell(row, column), text, TRect(-1, -1, -1, -1), false, false);
+            TgmSpreadSheetCell* cell = keyed.Sheet->CreateCell(row, column);
+            if (copy % 2 == 0) {
+                list.Add(cell, text, TRect(-1, -1, -1, -1), false, false);
+            } else {
+                bytes.push_back(text.toUtf8());
+                list.AddUtf8(cell, QPoint(column, row), TRect(-1, -1, -1, -1), false, false, bytes.back());
+            }
             ASSERT_TRUE(parsed.Controller->SetCellFormulaText(*parsed.Sheet->CreateCell(row, column), text))
                 << text.toStdString();
         }
