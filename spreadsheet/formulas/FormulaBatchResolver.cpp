@@ -567,10 +567,13 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
     TState(TgmSpreadSheetFormulaAsTextInfoList& AList, int ARoom, int AStretch)
         : List(AList), Records(AList.Records()), Room(ARoom), Stretch(AStretch),
           StretchCount(size_t((qint64(ARoom) + AStretch - 1) / AStretch)), KeyOf(new int[size_t(ARoom)]),
-          Stretches(StretchCount), Done(new std::atomic<bool>[StretchCount])
+          Stretches(StretchCount), Done(new std::atomic<bool>[StretchCount]),
+          Ready(new std::atomic<int>[StretchCount])
     {
-        for (size_t i = 0; i < StretchCount; ++i)
+        for (size_t i = 0; i < StretchCount; ++i) {
             Done[i].store(false, std::memory_order_relaxed);
+            Ready[i].store(0, std::memory_order_relaxed);
+        }
     }
 
     TgmSpreadSheetFormulaAsTextInfoList& List;
@@ -587,6 +590,26 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
     // The records added so far; INT_MAX once every one is, Final of them.
     std::atomic<int> Told{0};
     std::atomic<int> Final{0};
+    // By stretch, 1 once its records are all in (or no more come): a
+    // thread waits on its own stretch's, so that a stretch told wakes the
+    // thread that took it alone, not every thread waiting. Set by the
+    // thread that tells, which alone touches ReadyBefore.
+    std::unique_ptr<std::atomic<int>[]> Ready;
+    size_t ReadyBefore = 0;
+
+    // The records before ACount are in (INT_MAX: every one is): the
+    // stretches they complete are ready.
+    void TellRecords(int ACount)
+    {
+        Told.store(ACount, std::memory_order_release);
+        for (; ReadyBefore < StretchCount; ++ReadyBefore) {
+            const qint64 end = std::min<qint64>(qint64(ReadyBefore + 1) * Stretch, Room);
+            if (ACount != INT_MAX && ACount < end)
+                break;
+            Ready[ReadyBefore].store(1, std::memory_order_release);
+            Ready[ReadyBefore].notify_all();
+        }
+    }
 
     // The stretch's records once they are in; false when there are none.
     bool Bounds(int ANumber, int& ABegin, int& AEnd)
@@ -595,12 +618,10 @@ struct TgmSpreadSheetFormulaRecordKeyer::TState
         if (begin >= Room)
             return false;
         int end = int(std::min<qint64>(begin + Stretch, Room));
-        int told = Told.load(std::memory_order_acquire);
-        while (told < end) {
-            Told.wait(told, std::memory_order_acquire);
-            told = Told.load(std::memory_order_acquire);
-        }
-        if (told == INT_MAX)
+        std::atomic<int>& ready = Ready[size_t(ANumber)];
+        while (ready.load(std::memory_order_acquire) == 0)
+            ready.wait(0, std::memory_order_acquire);
+        if (Told.load(std::memory_order_acquire) == INT_MAX)
             end = std::min(end, Final.load());
         ABegin = int(begin);
         AEnd = end;
@@ -692,8 +713,7 @@ TgmSpreadSheetFormulaRecordKeyer::~TgmSpreadSheetFormulaRecordKeyer()
 
 void TgmSpreadSheetFormulaRecordKeyer::Tell(int ACount)
 {
-    FState->Told.store(ACount, std::memory_order_release);
-    FState->Told.notify_all();
+    FState->TellRecords(ACount);
     FNextTell = (ACount / FState->Stretch + 1) * FState->Stretch;
 }
 
@@ -705,8 +725,7 @@ void TgmSpreadSheetFormulaRecordKeyer::Close()
     // Past the room the records moved: the batch keys them itself.
     const bool inPlace = count <= FState->Room && FState->List.Records() == FState->Records;
     FState->Final = inPlace ? count : 0;
-    FState->Told.store(INT_MAX, std::memory_order_release);
-    FState->Told.notify_all();
+    FState->TellRecords(INT_MAX);
     FNextTell = INT_MAX;
     if (inPlace && count > 0)
         FState->List.SetRecordKeys(this);
@@ -719,8 +738,7 @@ void TgmSpreadSheetFormulaRecordKeyer::Stop()
     if (FState->Told.load() != INT_MAX) {
         // Ended early (a failed read): no more records come.
         FState->Final = 0;
-        FState->Told.store(INT_MAX, std::memory_order_release);
-        FState->Told.notify_all();
+        FState->TellRecords(INT_MAX);
     }
     if (FState->List.RecordKeys() == this)
         FState->List.SetRecordKeys(nullptr);
