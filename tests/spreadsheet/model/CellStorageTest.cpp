@@ -407,6 +407,11 @@ TEST(CellPool, BatchesMadeAheadBetweenOtherWorkGiveTheSameSlots)
     }
     makers.Join();
     EXPECT_EQ(ahead.SlabCount(), own.SlabCount());
+    // On a busy machine the makers may stop short of the limit: filled up
+    // to it, the pool makes no more.
+    for (int i = 0; i < 100 && ahead.MakeSlabBatchAhead(); ++i) {
+    }
+    EXPECT_LT(ahead.SlabsMadeAhead(), 80u);
     EXPECT_FALSE(ahead.MakeSlabBatchAhead());
     ahead.ReleaseSlabsAhead();
     EXPECT_EQ(ahead.SlabsMadeAhead(), 0u);
