@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
 
 namespace {
 
@@ -183,28 +182,23 @@ qsizetype WordEnd(const TChar* AText, qsizetype ALength, qsizetype AStart)
     return end;
 }
 
-// The scan of both forms: AText holds ALength characters of TChar, ASCII
-// alone when TChar is char (the first other byte gives no key).
+// The scan of both forms: AText holds ALength characters of TChar (ASCII
+// alone when TChar is char).
 template <typename TString, typename TChar>
 bool TextKey(const TChar* AText, qsizetype ALength, int ARow, int AColumn, TString& AKey, std::vector<int>& AEnds)
 {
-    constexpr bool bytes = std::is_same_v<TChar, char>;
     AEnds.clear();
     TKeyWriter<TString, TChar> key(AKey, ALength + 32);
     const qsizetype length = ALength;
     qsizetype i = 0;
     while (i < length) {
         const char16_t c = CodeOf(AText[i]);
-        if (bytes && c >= 0x80)
-            return false;
         if (c == u'"' || c == u'\'') {
             // A text or a quoted sheet name, as written (a doubled quote
             // stays inside).
             qsizetype end = i + 1;
             while (end < length) {
                 const char16_t inside = CodeOf(AText[end]);
-                if (bytes && inside >= 0x80)
-                    return false;
                 if (inside == c) {
                     if (end + 1 < length && CodeOf(AText[end + 1]) == c) {
                         end += 2;
@@ -278,6 +272,11 @@ bool gmSpreadSheetFormulaTextKey(QStringView AText, int ARow, int AColumn, QStri
 bool gmSpreadSheetFormulaTextKey(QByteArrayView AText, int ARow, int AColumn, QByteArray& AKey,
                                  std::vector<int>& AEnds)
 {
+    // Any other byte anywhere, a word's letter too, gives no key.
+    if (std::any_of(AText.begin(), AText.end(), [](char AChar) { return quint8(AChar) >= 0x80; })) {
+        AEnds.clear();
+        return false;
+    }
     return TextKey(AText.data(), AText.size(), ARow, AColumn, AKey, AEnds);
 }
 

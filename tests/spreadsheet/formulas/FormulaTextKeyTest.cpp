@@ -141,6 +141,8 @@ TEST(FormulaTextKey, AKeyStringReusedFromTextToTextGivesTheKeysOfFreshOnes)
         QStringLiteral("=A1:B2+$1:$3+C:C"),
         QString::fromUtf8("='Блок ''1'''!A1&\"日本\"&B2"),
         QStringLiteral("=[1]Sheet1!A1"),
+        // A letter beyond ASCII inside a word, not only in quotes.
+        QString::fromUtf8("=B\u00AA1*2"),
         QStringLiteral("=SUM(Sheet1:Sheet3!A1)"),
         many,
         QStringLiteral("=1"),
