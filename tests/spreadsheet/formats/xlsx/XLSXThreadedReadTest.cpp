@@ -1331,7 +1331,8 @@ TEST(XLSXThreadedRead, FormulasOfRowsAndCellsOutOfOrderLandInTheirCells)
     // Rows in a random order, some given twice, their cells in a random
     // order, some written twice, formulas among numbers: every formula
     // lands in the cell it was written for (its text names the cell), on
-    // one thread and on several.
+    // one thread and on several, with the values of one thread.
+    TSmallKeyStretches stretches;
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     std::mt19937 random(20261220);
     auto pick = [&](int AUpTo) { return int(random() % quint32(AUpTo)); };
@@ -1382,10 +1383,15 @@ TEST(XLSXThreadedRead, FormulasOfRowsAndCellsOutOfOrderLandInTheirCells)
         {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                      "<sheetData>" + rows + "</sheetData></worksheet>"},
     });
+    QStringList oneThread;
     for (const int threads : {1, 5}) {
         SCOPED_TRACE(threads);
         TThreadedBook book;
         ASSERT_EQ(LoadWithThreads(book, package, threads), QString());
+        if (threads == 1)
+            oneThread = CellsOf(book);
+        else
+            EXPECT_EQ(FirstDifferences(CellsOf(book), oneThread), "");
         std::set<std::pair<int, int>> found;
         QStringList wrong;
         book.ActiveSheetAsTable()->ForEachCell([&](TgmSpreadSheetCell* ACell) {
