@@ -367,10 +367,15 @@ bool KeyOfRecord(const TgmSpreadSheetFormulaAsTextInfo& AInfo, QByteArray& AKey,
     const int row = AInfo.Cell->RowIndex();
     const int column = AInfo.Cell->ColumnIndex();
     const QByteArrayView utf8 = AInfo.FormulaUtf8;
-    if (!utf8.isEmpty() && std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; }))
-        return gmSpreadSheetFormulaTextKey(utf8, row, column, AKey, AEnds);
-    if (!utf8.isEmpty())
+    if (!utf8.isEmpty()) {
+        // The byte form refuses a text beyond ASCII itself: only then is
+        // the text looked at again.
+        if (gmSpreadSheetFormulaTextKey(utf8, row, column, AKey, AEnds))
+            return true;
+        if (std::all_of(utf8.begin(), utf8.end(), [](char AChar) { return quint8(AChar) < 0x80; }))
+            return false;
         AText = QString::fromUtf8(utf8);
+    }
     if (!gmSpreadSheetFormulaTextKey(utf8.isEmpty() ? QStringView(AInfo.Formula) : QStringView(AText), row, column,
                                      AWideKey, AEnds))
         return false;
