@@ -1030,9 +1030,10 @@ TEST(XLSXThreadedRead, FormulasPlacedWhileLaterSheetsAreReadAsOnOneThread)
 // Three sheets whose formulas are groups of shared formulas, as spreadsheet
 // programs save a formula filled down: in C groups of 97 rows led by their
 // master, in D formulas of their own; on the second sheet a group whose
-// master stands in its middle, and later one that reads another sheet. The
-// values kept for them are stale.
-QByteArray SharedGroupsBook(int ARows, quint32 ASeed)
+// master stands in its middle, and later, on sheet AReadsAnotherSheet (0 is
+// the first), one that reads another sheet. The values kept for them are
+// stale.
+QByteArray SharedGroupsBook(int ARows, quint32 ASeed, int AReadsAnotherSheet = 1)
 {
     std::vector<std::pair<QByteArray, QByteArray>> parts = ThreeSheetParts();
     std::mt19937 random(ASeed);
@@ -1063,7 +1064,7 @@ QByteArray SharedGroupsBook(int ARows, quint32 ASeed)
                 rows += "<c r=\"E" + r + "\">" +
                         member("E", row, middle - 10, middle + 10, middle, groups, "C" + r + "-A" + r) + kept() +
                         "</c>";
-            if (sheet == 1 && row >= late && row <= late + 10)
+            if (sheet == AReadsAnotherSheet && row >= late && row <= late + 10)
                 rows += "<c r=\"F" + r + "\">" +
                         member("F", row, late, late + 10, late, groups + 1, "S3!A" + r + "+A" + r) + kept() + "</c>";
             rows += "</row>";
@@ -1079,18 +1080,25 @@ TEST(XLSXThreadedRead, SharedFormulaGroupsArePlacedAheadAsOnOneThread)
 {
     TSmallKeyStretches stretches;
     constexpr int Rows = 800;
-    const QByteArray package = SharedGroupsBook(Rows, 70);
-    TThreadedBook single, several;
-    ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
-    ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
-    // The first sheet's formulas at least, groups and all, went in while
-    // the second one was read.
-    EXPECT_GE(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(), 2 * Rows);
-    ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
-    single.FormulaController()->Calculate();
-    several.FormulaController()->Calculate();
-    EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
-    ExpectEditsFollowedAsOnOneThread(package, Rows, 71, 5);
+    // The group reading another sheet ends the placing ahead, on the second
+    // sheet or on the first: then the second sheet's groups wait for the
+    // end too.
+    for (const int readsAnotherSheet : {1, 0}) {
+        SCOPED_TRACE(readsAnotherSheet);
+        const QByteArray package = SharedGroupsBook(Rows, 70, readsAnotherSheet);
+        TThreadedBook single, several;
+        ASSERT_EQ(LoadWithThreads(single, package, 1), QString());
+        ASSERT_EQ(LoadWithThreads(several, package, 5), QString());
+        // The formulas before that group, groups and all, went in while
+        // the next sheet was read.
+        EXPECT_GE(TgmSpreadSheetXLSXFormulaAsTextInfoList::LastPlacedAhead(),
+                  readsAnotherSheet == 1 ? 2 * Rows : Rows);
+        ASSERT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+        single.FormulaController()->Calculate();
+        several.FormulaController()->Calculate();
+        EXPECT_EQ(FirstDifferences(CellsOf(several), CellsOf(single)), "");
+        ExpectEditsFollowedAsOnOneThread(package, Rows, 71, 5);
+    }
 }
 
 TEST(XLSXThreadedRead, SheetsReadAheadOfTheOneFiledReadAsOnOneThread)
