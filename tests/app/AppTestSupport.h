@@ -3,6 +3,7 @@
 // folder, and dialogs that answer as the test scripts them and record what
 // was asked.
 
+#include "app/FormActions.h"
 #include "spreadsheet/model/SpreadSheetServices.h"
 #include "support/ScriptedDialogs.h"
 
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
+
+class TFormGridmere;
+class TgmSpreadSheetTableView;
 
 struct TAskedMessage
 {
@@ -112,4 +117,25 @@ protected:
 
 private:
     QByteArray FOldData, FOldLocal, FOldHome;
+};
+
+// The program's main form on a new workbook, made for each test and gone
+// before the home; Sheet is its active sheet. A test shows the form when
+// it needs a window.
+class TFormTest : public TAppTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Shows the form. Being shown first, it starts a new document: Sheet is
+    // its sheet then.
+    void Show();
+    // Opens the sample workbook of the program's test data in the form.
+    void OpenSample();
+    // Clicks the command's ribbon button, or its menu item when it sits in
+    // a button's menu; the commands are updated first, as at an idle moment.
+    void Press(TFormAction AKey);
+
+    std::unique_ptr<TFormGridmere> Form;
+    TgmSpreadSheetTableView* Sheet = nullptr;
 };

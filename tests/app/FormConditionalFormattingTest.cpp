@@ -19,7 +19,6 @@
 #include "spreadsheet/view/widgets/SpreadSheetControl.h"
 
 #include <QAction>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QWidgetAction>
@@ -27,24 +26,15 @@
 
 namespace {
 
-class FormConditionalFormattingTest : public TAppTest
+class FormConditionalFormattingTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
         Form->resize(1000, 700);
-        Form->show();
-        const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));
-        ASSERT_TRUE(Form->OpenDocumentFile(path));
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        ASSERT_NO_FATAL_FAILURE(OpenSample());
     }
     TuiRibbonGallery* Gallery(TFormAction AKey)
     {
@@ -84,8 +74,6 @@ protected:
         return layout->GetCellBounds(ARow, AColumn);
     }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(FormConditionalFormattingTest, DropDownsShowGroupsPicturesAndMoreRules)

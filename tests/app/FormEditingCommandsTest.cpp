@@ -30,21 +30,13 @@
 
 namespace {
 
-class FormEditingCommandsTest : public TAppTest
+class FormEditingCommandsTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Form->show();
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Show());
     }
     void SetNumbers(int AColumn, std::initializer_list<double> AValues)
     {
@@ -69,8 +61,6 @@ protected:
     }
     void Trigger(TFormAction AKey) { Form->Action(AKey)->trigger(); }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(FormEditingCommandsTest, SortingByTheLeftColumnIsOneUndoStep)

@@ -29,41 +29,19 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolButton>
 #include <memory>
 
 namespace {
 
-class FormFirstHourTest : public TAppTest
+class FormFirstHourTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Form->show();
-        const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));
-        ASSERT_TRUE(Form->OpenDocumentFile(path));
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Show());
+        ASSERT_NO_FATAL_FAILURE(OpenSample());
         Form->SpreadSheetControl()->setFocus();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
-    }
-    void Press(TFormAction AKey)
-    {
-        Form->ActionList()->UpdateActions();
-        QAction* action = Form->Action(AKey);
-        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-        for (QToolButton* button : Form->Ribbon()->findChildren<QToolButton*>())
-            if (button->defaultAction() == action) {
-                button->click();
-                return;
-            }
-        action->trigger();
     }
     void Focus(int ARow, int AColumn)
     {
@@ -90,8 +68,6 @@ protected:
         QApplication::sendEvent(AWidget, &release);
     }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(FormFirstHourTest, IndentCommandsMoveTheTextOfEveryAlignment)

@@ -38,15 +38,12 @@
 
 namespace {
 
-class FormPrintingTest : public TAppTest
+class FormPrintingTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
         for (int r = 0; r < 70; ++r)
         {
             Sheet->CreateCell(r, 0)->SetAsString(QStringLiteral("Строка %1").arg(r + 1));
@@ -54,14 +51,7 @@ protected:
         }
         Sheet->OptionsPrint()->HeaderFooter().CommonFooter().SetCenterSection(QStringLiteral("&P / &N"));
     }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
-    }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(FormPrintingTest, HeadingsPrintInTheHeaderStylesFont)

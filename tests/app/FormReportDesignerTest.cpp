@@ -32,23 +32,15 @@
 
 namespace {
 
-class FormReportDesignerTest : public TAppTest
+class FormReportDesignerTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
         for (int r = 0; r < 20; ++r)
             for (int c = 0; c < 5; ++c)
                 Sheet->CreateCell(r, c)->SetAsFloat(r * 10 + c);
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
     }
     QCheckBox* Check(QWidget& AWindow, const char* AName)
     {
@@ -65,8 +57,6 @@ protected:
         return cells;
     }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(FormReportDesignerTest, OpensFromTheFormInRussian)

@@ -32,24 +32,16 @@
 
 namespace {
 
-class InplaceFormattingTest : public TAppTest
+class InplaceFormattingTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Form->show();
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Show());
         Form->activateWindow();
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
         Form->SpreadSheetControl()->setFocus();
         QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
     }
     TgmSpreadSheetInplaceEditWidget* Editor() const
     {
@@ -80,8 +72,9 @@ protected:
         Form->ActionList()->UpdateActions();
         return Form->Action(AKey);
     }
-    // Clicks the command's ribbon button as the user does.
-    void Press(TFormAction AKey)
+    // Clicks the command's ribbon button as the user does; fails when no
+    // button shows the command.
+    void Click(TFormAction AKey)
     {
         QAction* action = Updated(AKey);
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
@@ -120,8 +113,6 @@ protected:
         return result;
     }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(InplaceFormattingTest, FontCommandsFormatTheSelectedCharactersAndCommitAsRichText)
@@ -135,12 +126,12 @@ TEST_F(InplaceFormattingTest, FontCommandsFormatTheSelectedCharactersAndCommitAs
 
     SelectCharacters(1, 3);
     EXPECT_FALSE(Updated(faToggleFontBold)->isChecked());
-    Press(faToggleFontBold);
-    Press(faToggleFontItalic);
+    Click(faToggleFontBold);
+    Click(faToggleFontItalic);
     SelectCharacters(4, 6);
     EXPECT_FALSE(Updated(faToggleFontBold)->isChecked()) << "the state is the selection's";
-    Press(faIncreaseFontSize);
-    Press(faIncreaseFontSize);
+    Click(faIncreaseFontSize);
+    Click(faIncreaseFontSize);
     // The size box shows the selection's size; a name picked in the name
     // box goes to the selection and leaves the edit open.
     auto* sizeBox = Form->Ribbon()->findChild<QComboBox*>(QStringLiteral("FontSizeBox"));
@@ -220,7 +211,7 @@ TEST_F(InplaceFormattingTest, FontCommandsFormatTheSelectedCharactersAndCommitAs
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(Editor(), &escape);
     ASSERT_FALSE(Sheet->IsEditing());
-    Press(faUndo);
+    Click(faUndo);
     TgmSpreadSheetCell* undone = Sheet->GetCell(0, 0);
     EXPECT_TRUE(!undone || undone->IsEmpty());
 }

@@ -18,44 +18,19 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QToolButton>
 #include <memory>
 
 namespace {
 
-class RibbonCommandsTest : public TAppTest
+class RibbonCommandsTest : public TFormTest
 {
 protected:
     void SetUp() override
     {
-        TAppTest::SetUp();
-        Form = std::make_unique<TFormGridmere>(QStringList(), Services);
-        Form->show();
-        const QString path = QDir(QStringLiteral(GM_TEST_DATA_DIR)).absoluteFilePath(QStringLiteral("app/sample.xlsx"));
-        ASSERT_TRUE(Form->OpenDocumentFile(path));
-        Sheet = Form->SpreadSheet().ActiveSheetAsTable();
-        ASSERT_NE(Sheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TFormTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Show());
+        ASSERT_NO_FATAL_FAILURE(OpenSample());
         Form->SpreadSheetControl()->setFocus();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TAppTest::TearDown();
-    }
-    // Clicks the command's ribbon button, or its menu item when it sits in
-    // a button's menu; the commands are updated first, as at an idle moment.
-    void Press(TFormAction AKey)
-    {
-        Form->ActionList()->UpdateActions();
-        QAction* action = Form->Action(AKey);
-        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-        for (QToolButton* button : Form->Ribbon()->findChildren<QToolButton*>())
-            if (button->defaultAction() == action) {
-                button->click();
-                return;
-            }
-        action->trigger();
     }
     QString Text(int ARow, int AColumn) const
     {
@@ -68,8 +43,6 @@ protected:
         Sheet->Selection()->Add(AArea, {}, AFocusedRow, AFocusedColumn);
     }
 
-    std::unique_ptr<TFormGridmere> Form;
-    TgmSpreadSheetTableView* Sheet = nullptr;
 };
 
 TEST_F(RibbonCommandsTest, InsertRowsCountsFromTheFocusedCellAndUndoTakesThemBack)
