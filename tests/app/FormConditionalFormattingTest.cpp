@@ -73,7 +73,6 @@ protected:
         layout->Validate();
         return layout->GetCellBounds(ARow, AColumn);
     }
-
 };
 
 TEST_F(FormConditionalFormattingTest, DropDownsShowGroupsPicturesAndMoreRules)

@@ -60,7 +60,6 @@ protected:
         Sheet->Selection()->Add(AArea, {}, AArea.Top, AArea.Left);
     }
     void Trigger(TFormAction AKey) { Form->Action(AKey)->trigger(); }
-
 };
 
 TEST_F(FormEditingCommandsTest, SortingByTheLeftColumnIsOneUndoStep)

@@ -67,7 +67,6 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
         QApplication::sendEvent(AWidget, &release);
     }
-
 };
 
 TEST_F(FormFirstHourTest, IndentCommandsMoveTheTextOfEveryAlignment)

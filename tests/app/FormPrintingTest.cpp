@@ -51,7 +51,6 @@ protected:
         }
         Sheet->OptionsPrint()->HeaderFooter().CommonFooter().SetCenterSection(QStringLiteral("&P / &N"));
     }
-
 };
 
 TEST_F(FormPrintingTest, HeadingsPrintInTheHeaderStylesFont)

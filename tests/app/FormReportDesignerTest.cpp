@@ -56,7 +56,6 @@ protected:
                     cells.insert({cell->RealRow - 1, cell->RealCol - 1});
         return cells;
     }
-
 };
 
 TEST_F(FormReportDesignerTest, OpensFromTheFormInRussian)

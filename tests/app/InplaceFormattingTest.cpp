@@ -112,7 +112,6 @@ protected:
             result.Include(style);
         return result;
     }
-
 };
 
 TEST_F(InplaceFormattingTest, FontCommandsFormatTheSelectedCharactersAndCommitAsRichText)

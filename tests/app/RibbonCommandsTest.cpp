@@ -42,7 +42,6 @@ protected:
         Sheet->Selection()->Clear();
         Sheet->Selection()->Add(AArea, {}, AFocusedRow, AFocusedColumn);
     }
-
 };
 
 TEST_F(RibbonCommandsTest, InsertRowsCountsFromTheFocusedCellAndUndoTakesThemBack)
